@@ -144,8 +144,9 @@ void PlayButton(QPainter& painter, const QPointF& centre, qreal radius)
 }
 
 // The program's symbol inside `box` (a square). `withGreen` adds the green square of the icon;
-// the placeholder shows blue squares only.
-void PlayBoxSymbol(QPainter& painter, const QRectF& box, bool withGreen)
+// the placeholder shows blue squares only. `buttonShare` is the button's radius over the box side;
+// the small icon sizes need a bigger button to stay readable.
+void PlayBoxSymbol(QPainter& painter, const QRectF& box, bool withGreen, qreal buttonShare = 0.25)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -167,7 +168,7 @@ void PlayBoxSymbol(QPainter& painter, const QRectF& box, bool withGreen)
         const QPointF corner = origin + step * i;
         GlossySquare(painter, QRectF(corner, QSizeF(side, side)), tones[i].light, tones[i].dark);
     }
-    const qreal radius = s * 0.25;
+    const qreal radius = s * buttonShare;
     PlayButton(painter, box.topLeft() + QPointF(s - radius - s * 0.015, s - radius - s * 0.015), radius);
     painter.restore();
 }
@@ -193,9 +194,9 @@ void ChromeGlyphs(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(957, 13, 9, 2), QColor(255, 255, 255));
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255), 2.0, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QPointF(983.5, 10.5), QPointF(990.5, 17.5));
-    painter.drawLine(QPointF(990.5, 10.5), QPointF(983.5, 17.5));
+    painter.setPen(QPen(QColor(255, 255, 255), 1.8, Qt::SolidLine, Qt::SquareCap));
+    painter.drawLine(QPointF(983.8, 10.8), QPointF(990.2, 17.2));
+    painter.drawLine(QPointF(990.2, 10.8), QPointF(983.8, 17.2));
     painter.restore();
 }
 
@@ -371,7 +372,8 @@ QImage ProgramIcon(int size)
     QImage big = Canvas(drawSize, drawSize, true);
     {
         QPainter painter(&big);
-        PlayBoxSymbol(painter, QRectF(0, 0, drawSize, drawSize), true);
+        const qreal buttonShare = size <= 16 ? 0.36 : size <= 32 ? 0.32 : 0.27;
+        PlayBoxSymbol(painter, QRectF(0, 0, drawSize, drawSize), true, buttonShare);
     }
     QImage icon = big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return icon.convertToFormat(QImage::Format_ARGB32);
