@@ -1,0 +1,200 @@
+// Small RAII types over the SQLite C API.
+#include "library/sqlite.h"
+
+#include <atomic>
+#include <limits>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<int> g_busyTimeoutMs { kBusyTimeoutMs };
+
+bool CanReadSchema(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    const bool read = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return read;
+}
+
+} // namespace
+
+int BusyTimeoutMs()
+{
+    return g_busyTimeoutMs.load();
+}
+
+void SetBusyTimeoutForTests(int milliseconds)
+{
+    g_busyTimeoutMs.store(milliseconds > 0 ? milliseconds : kBusyTimeoutMs);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    Close();
+}
+
+bool SqliteConnection::Open(const QString& path, int busyTimeoutMs)
+{
+    Close();
+    // Only an existing regular file: an empty path or ":memory:" would give a private database that
+    // "opens" and silently loses every row; the absolute path also keeps SQLite from reading it as a URI.
+    const QFileInfo info(path);
+    if (path.contains(QChar(u'\0')) || !info.isFile())
+        return false;
+    sqlite3* db = nullptr;
+    const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());
+    if (sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // SQLite opens a file it may not write read-only without a word, and a file that is not a
+    // database only shows on the first read; either way the library could not keep its rows.
+    if (sqlite3_db_readonly(db, "main") != 0 || !CanReadSchema(db)) {
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    return true;
+}
+
+void SqliteConnection::Close()
+{
+    if (!m_db)
+        return;
+    // Statements are all finalized by their owners; close_v2 still keeps a stray one from leaking the handle.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool SqliteConnection::Execute(std::string_view sql)
+{
+    SqliteStatement statement(*this, sql);
+    if (!statement.IsValid())
+        return false;
+    SqliteStatement::StepResult result;
+    do
+        result = statement.Step();
+    while (result == SqliteStatement::StepResult::Row);
+    return result == SqliteStatement::StepResult::Done;
+}
+
+bool SqliteConnection::InTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+QString SqliteConnection::LastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("not open");
+}
+
+SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string_view sql)
+{
+    if (!connection.IsOpen() || sql.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return;
+    if (sqlite3_prepare_v2(connection.Handle(), sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool SqliteStatement::BindText(int index, const QString& value)
+{
+    if (!m_statement)
+        return false;
+    const QByteArray utf8 = value.toUtf8();
+    return sqlite3_bind_text64(m_statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+               SQLITE_TRANSIENT, SQLITE_UTF8)
+        == SQLITE_OK;
+}
+
+bool SqliteStatement::BindNull(int index)
+{
+    return m_statement && sqlite3_bind_null(m_statement, index) == SQLITE_OK;
+}
+
+SqliteStatement::StepResult SqliteStatement::Step()
+{
+    if (!m_statement)
+        return StepResult::Error;
+    switch (sqlite3_step(m_statement)) {
+    case SQLITE_ROW:
+        return StepResult::Row;
+    case SQLITE_DONE:
+        return StepResult::Done;
+    default:
+        // Resetting ends the statement's effect on the transaction, so a failed write leaves nothing behind.
+        sqlite3_reset(m_statement);
+        return StepResult::Error;
+    }
+}
+
+int SqliteStatement::ColumnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+QString SqliteStatement::ColumnName(int column) const
+{
+    const char* name = m_statement ? sqlite3_column_name(m_statement, column) : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+QString SqliteStatement::ColumnText(int column) const
+{
+    if (!m_statement)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    if (!text)
+        return {};
+    // The byte count, not the terminator, ends the value: a stored name may hold a NUL character.
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+}
+
+ScopedTransaction::ScopedTransaction(SqliteConnection& connection)
+    : m_connection(connection)
+{
+    m_active = m_connection.IsOpen() && !m_connection.InTransaction() && m_connection.Execute("BEGIN IMMEDIATE");
+}
+
+ScopedTransaction::~ScopedTransaction()
+{
+    Rollback();
+}
+
+bool ScopedTransaction::Commit()
+{
+    if (!m_active)
+        return false;
+    // A failed statement with an I/O or memory error may already have ended the transaction itself.
+    if (m_connection.InTransaction() && m_connection.Execute("COMMIT")) {
+        m_active = false;
+        return true;
+    }
+    Rollback();
+    return false;
+}
+
+void ScopedTransaction::Rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_connection.InTransaction())
+        m_connection.Execute("ROLLBACK");
+}
