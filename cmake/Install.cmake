@@ -20,6 +20,7 @@ endif()
 
 # The Windows program file carries its icon and version block.
 if(WIN32)
+    enable_language(RC)
     function(tessik_add_version_resource)
         # A quote inside a resource string is written twice.
         string(REPLACE "\"" "\"\"" TESSIK_LEGAL_COPYRIGHT "${TESSIK_LEGAL_COPYRIGHT}")
