@@ -1,0 +1,86 @@
+#include "ui/form.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+Form::Form(const QString& definitionName, bool draggable)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_definitionName(definitionName)
+    , m_draggable(draggable)
+{
+}
+
+QAction* Form::MenuItem(const QString& menu, const QString& item) const
+{
+    const QMenu* m = Menu(menu);
+    if (!m)
+        return nullptr;
+    for (QAction* action : m->actions()) {
+        if (action->objectName() == item)
+            return action;
+    }
+    return nullptr;
+}
+
+void Form::AddMenu(const QString& name, QMenu* menu, std::function<void()> onSelected)
+{
+    m_menus.insert(name, menu);
+    if (onSelected)
+        m_menuSelected.insert(name, std::move(onSelected));
+}
+
+QAction* Form::PopupMenuAt(const QString& menu, const QPoint& screenPosition)
+{
+    QPointer<QMenu> m = Menu(menu);
+    if (!m)
+        return nullptr;
+    if (const auto selected = m_menuSelected.value(menu))
+        selected();
+    bool anyVisible = false;
+    for (const QAction* action : m->actions())
+        anyVisible = anyVisible || action->isVisible();
+    if (!m || !anyVisible)
+        return nullptr;
+    return m->exec(screenPosition);
+}
+
+void Form::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_draggable || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void Form::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void Form::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Activation and deactivation alternate: report only real changes.
+    const bool active = isActiveWindow();
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active && onActivated)
+        onActivated();
+    else if (!active && onDeactivated)
+        onDeactivated();
+}
+
+bool ControlVisible(const QWidget* control) { return control && !control->isHidden(); }

@@ -1,0 +1,25 @@
+#pragma once
+// Image buttons: four picture slots (normal, hover, pressed, disabled).
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+class ImageButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    // Slots in order normal, hover, pressed, disabled; an empty pressed slot shows the hover one.
+    ImageButton(const QList<QPixmap>& pictures, QWidget* parent);
+
+    bool Disabled() const { return !isEnabled(); }
+    void SetDisabled(bool disabled) { setEnabled(!disabled); }
+    // The slot being drawn now, for checks of what the user sees.
+    int ShownSlot() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QList<QPixmap> m_pictures;
+};

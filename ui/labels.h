@@ -1,0 +1,91 @@
+#pragma once
+// The text and picture kinds: label, transparent label, link label, picture box.
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+// Caption and/or picture; the picture is drawn at its own size from the top-left corner.
+class Label : public QWidget {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent);
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& caption);
+    void SetPicture(const QPixmap& picture);
+    void SetColours(const QColor& text, const QColor& background);
+    void SetAlignment(Qt::Alignment alignment, bool wordWrap);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_caption;
+    QPixmap m_picture;
+    QColor m_text = Qt::black;
+    QColor m_background; // invalid: none
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_wordWrap = false;
+};
+
+// Draws only its caption; takes presses over its whole rectangle, even with no caption.
+class TransparentLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransparentLabel(QWidget* parent);
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& caption);
+    void SetTextColour(const QColor& colour);
+    void SetAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
+    // Without a handler the press goes on to the window (which may then be dragged).
+    std::function<void()> onLeftButtonDown;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    QString m_caption;
+    QColor m_text = Qt::black;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// A caption that opens its link target in the system browser when clicked.
+class LinkLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit LinkLabel(QWidget* parent);
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& caption);
+    QString LinkTarget() const { return m_target; }
+    void SetLinkTarget(const QString& target);
+    // Normal, hover and visited colours.
+    void SetColours(const QColor& normal, const QColor& hover, const QColor& visited);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QString m_caption;
+    QString m_target;
+    QColor m_normal = Qt::blue, m_hover = Qt::blue, m_visited = Qt::darkMagenta;
+    bool m_wasVisited = false;
+};
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    PictureBox(const QPixmap& picture, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPixmap m_picture;
+};

@@ -1,0 +1,94 @@
+#include "ui/menu_hook.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+HookTable HookList;
+
+namespace {
+// Swallows the right-button press and release of hooked widgets; the press runs the menu.
+class RightButtonFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::ContextMenu)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const std::optional<HookRecord> record = widget ? HookList.Find(widget) : std::nullopt;
+        if (!record)
+            return false;
+        if (type == QEvent::ContextMenu) {
+            // Qt follows a right press with a context-menu event of its own even when the
+            // press was swallowed; a keyboard request is left to the widget.
+            return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+        }
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        if (type == QEvent::MouseButtonPress && record->menuRoutine) {
+            const QPoint at = mouse->position().toPoint();
+            record->menuRoutine(at.x(), at.y(), 0);
+        }
+        return true;
+    }
+};
+
+RightButtonFilter* Filter()
+{
+    static auto* filter = new RightButtonFilter; // lives as long as any hooked widget may
+    return filter;
+}
+
+void Hook(QWidget* window, MenuRoutine routine)
+{
+    if (FindHookRecord(window))
+        return;
+    window->installEventFilter(Filter());
+    HookList.Append(window, routine);
+}
+}
+
+void HookTable::Append(QWidget* window, MenuRoutine routine)
+{
+    m_index.insert(window, m_records.size());
+    m_records.append({ window, routine });
+}
+
+std::optional<HookRecord> HookTable::Find(const QWidget* window) const
+{
+    const auto it = m_index.constFind(window);
+    if (it == m_index.cend())
+        return std::nullopt;
+    const HookRecord& record = m_records.at(*it);
+    if (record.window.data() != window)
+        return std::nullopt;
+    return record;
+}
+
+void HookTable::Release()
+{
+    m_index.clear();
+    m_records.clear();
+}
+
+std::optional<HookRecord> FindHookRecord(const QWidget* window) { return HookList.Find(window); }
+
+void HookWindowTree(QWidget* window, MenuRoutine routine)
+{
+    Hook(window, routine);
+    for (QObject* child : window->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        // Popup menus and message boxes are windows of their own, not part of the tree.
+        if (!widget || widget->isWindow())
+            continue;
+        Hook(widget, routine);
+        HookWindowTree(widget, routine);
+    }
+}
+
+void InstallMenuHook(QWidget* window, MenuRoutine routine)
+{
+    if (window)
+        HookWindowTree(window, routine);
+}

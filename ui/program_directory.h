@@ -1,0 +1,9 @@
+#pragma once
+// The directory of the program file, where its data files stand.
+
+#include <QString>
+
+// Without a trailing separator. Any thread once the application object exists.
+QString ProgramDirectory();
+// Tests point the program at a directory of their own.
+void SetProgramDirectoryForTests(const QString& directory);

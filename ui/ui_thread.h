@@ -1,0 +1,40 @@
+#pragma once
+// Running property reads and writes of worker threads on the UI thread.
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+namespace ui_thread_detail {
+// Posts work to the UI thread and waits until it has run, or until the UI is shutting down.
+// Gives false when the work was abandoned because of shutdown.
+bool RunAndWait(const std::function<void()>& work);
+}
+
+// Marks the UI as going away: every waiting and future OnUiThread call returns at once.
+// UI thread, before the program ends.
+void SetUiShuttingDown();
+bool UiShuttingDown();
+
+// Runs work on the UI thread and gives its result; from the UI thread itself it is a direct
+// call. Any thread. Blocks a worker until the UI thread has run it (modal loops included);
+// after shutdown it runs nothing and gives a default value.
+template <class Work>
+auto OnUiThread(Work&& work) -> std::invoke_result_t<Work>
+{
+    using Result = std::invoke_result_t<Work>;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return work();
+    if constexpr (std::is_void_v<Result>) {
+        ui_thread_detail::RunAndWait([&] { work(); });
+    } else {
+        std::optional<Result> result;
+        ui_thread_detail::RunAndWait([&] { result.emplace(work()); });
+        return result ? std::move(*result) : Result {};
+    }
+}
