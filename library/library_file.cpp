@@ -2,7 +2,6 @@
 #include "library/library_file.h"
 
 #include <cstdio>
-
 #include <sqlite3.h>
 
 namespace {
@@ -20,10 +19,12 @@ bool Exec(sqlite3* db, const char* sql, std::string& error)
 bool HasLibraryTables(sqlite3* db)
 {
     sqlite3_stmt* statement = nullptr;
-    const char* sql = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('历史记录', '我的收藏')";
+    const char* sql = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                      "('历史记录', '我的收藏')";
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
         return false;
-    const bool both = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 2;
+    const bool both
+        = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 2;
     sqlite3_finalize(statement);
     return both;
 }
@@ -43,7 +44,8 @@ bool MakeLibraryFile(const std::string& schemaSql, const std::string& path, std:
     RemoveLeftovers(temporary);
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         RemoveLeftovers(temporary);

@@ -1,4 +1,5 @@
-// library-file-maker SCHEMA OUTPUT: the build step that turns the schema text into the shipped library file.
+// library-file-maker SCHEMA OUTPUT: the build step that turns the schema text into the shipped
+// library file.
 #include "library/library_file.h"
 
 #include <fstream>

@@ -1,10 +1,9 @@
 // Where the program's own files lie.
 #include "library/library_paths.h"
 
+#include <QCoreApplication>
 #include <mutex>
 #include <optional>
-
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +40,4 @@ void SetProgramDirectoryForTests(const QString& directory)
         g_programDirectoryOverride = WithoutTrailingSeparator(directory);
 }
 
-QString LibraryFilePath()
-{
-    return ProgramDirectory() + u"/sddc.cee"_s;
-}
+QString LibraryFilePath() { return ProgramDirectory() + u"/sddc.cee"_s; }

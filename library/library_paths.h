@@ -5,8 +5,8 @@
 
 // The directory of the program file, without a trailing separator. Any thread.
 QString ProgramDirectory();
-// Makes ProgramDirectory() answer directory instead (a test's temporary program directory); an empty text
-// restores the real one. Any thread.
+// Makes ProgramDirectory() answer directory instead (a test's temporary program directory); an
+// empty text restores the real one. Any thread.
 void SetProgramDirectoryForTests(const QString& directory);
 // The library file: ProgramDirectory() + "/sddc.cee", built anew on every call. Any thread.
 QString LibraryFilePath();

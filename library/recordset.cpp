@@ -39,7 +39,8 @@ StatementText TextOf(LibraryStatement statement)
 bool ReadsHistory(LibraryStatement statement)
 {
     return statement == LibraryStatement::HistoryList || statement == LibraryStatement::HistoryClear
-        || statement == LibraryStatement::HistoryNameQuery || statement == LibraryStatement::HistoryNameDelete;
+        || statement == LibraryStatement::HistoryNameQuery
+        || statement == LibraryStatement::HistoryNameDelete;
 }
 
 } // namespace
@@ -49,10 +50,7 @@ DatabaseConnection::DatabaseConnection(QObject* parent)
 {
 }
 
-DatabaseConnection::~DatabaseConnection()
-{
-    Close();
-}
+DatabaseConnection::~DatabaseConnection() { Close(); }
 
 bool DatabaseConnection::Open(const QString& path, const QString& secondText)
 {
@@ -73,15 +71,9 @@ void DatabaseConnection::Close()
     m_path.clear();
 }
 
-bool DatabaseConnection::IsOpen() const
-{
-    return m_sqlite.IsOpen();
-}
+bool DatabaseConnection::IsOpen() const { return m_sqlite.IsOpen(); }
 
-QString DatabaseConnection::Path() const
-{
-    return m_path;
-}
+QString DatabaseConnection::Path() const { return m_path; }
 
 bool DatabaseConnection::BeginTransaction()
 {
@@ -104,15 +96,9 @@ bool DatabaseConnection::Commit()
     return committed;
 }
 
-void DatabaseConnection::Rollback()
-{
-    m_transaction.reset();
-}
+void DatabaseConnection::Rollback() { m_transaction.reset(); }
 
-bool DatabaseConnection::InTransaction() const
-{
-    return m_transaction.has_value();
-}
+bool DatabaseConnection::InTransaction() const { return m_transaction.has_value(); }
 
 Recordset::Recordset(QObject* parent)
     : QObject(parent)
@@ -129,7 +115,8 @@ void Recordset::Attach(DatabaseConnection* connection)
 
 bool Recordset::Connected() const
 {
-    return m_connection && m_connection->IsOpen() && m_connection->m_openCount == m_connectionOpenCount;
+    return m_connection && m_connection->IsOpen()
+        && m_connection->m_openCount == m_connectionOpenCount;
 }
 
 bool Recordset::Run(LibraryStatement statement, const QString& name, int openMode)
@@ -158,7 +145,8 @@ bool Recordset::Run(LibraryStatement statement, const QString& name, int openMod
             row << prepared.ColumnText(i);
         rows.push_back(std::move(row));
     }
-    // Rows read before a failure are no answer: the caller would take a partial list for the whole table.
+    // Rows read before a failure are no answer: the caller would take a partial list for the whole
+    // table.
     if (step != SqliteStatement::StepResult::Done)
         return false;
 
@@ -172,10 +160,7 @@ bool Recordset::Run(LibraryStatement statement, const QString& name, int openMod
     return true;
 }
 
-int Recordset::RecordCount() const
-{
-    return Connected() ? static_cast<int>(m_rows.size()) : 0;
-}
+int Recordset::RecordCount() const { return Connected() ? static_cast<int>(m_rows.size()) : 0; }
 
 int Recordset::ColumnIndex(const QString& fieldName) const
 {
@@ -237,10 +222,12 @@ void Recordset::Update()
         m_lastFailed = true;
         return;
     }
-    const char* sql = row.table == Table::History ? "insert into 历史记录 (电影名称, url) values (?1, ?2)"
-                                                  : "insert into 我的收藏 (电影名称, url) values (?1, ?2)";
+    const char* sql = row.table == Table::History
+        ? "insert into 历史记录 (电影名称, url) values (?1, ?2)"
+        : "insert into 我的收藏 (电影名称, url) values (?1, ?2)";
     SqliteStatement insert(m_connection->m_sqlite, sql);
-    const bool bound = insert.IsValid() && (row.name ? insert.BindText(1, *row.name) : insert.BindNull(1))
+    const bool bound = insert.IsValid()
+        && (row.name ? insert.BindText(1, *row.name) : insert.BindNull(1))
         && (row.url ? insert.BindText(2, *row.url) : insert.BindNull(2));
     if (!bound || insert.Step() != SqliteStatement::StepResult::Done)
         m_lastFailed = true;
@@ -256,7 +243,4 @@ void Recordset::Close()
     m_pending.reset();
 }
 
-bool Recordset::IsOpen() const
-{
-    return m_open && Connected();
-}
+bool Recordset::IsOpen() const { return m_open && Connected(); }

@@ -1,15 +1,14 @@
 // The database connection and recordset controls through which every library operation works.
 #pragma once
 
-#include <optional>
-#include <vector>
+#include "library/sqlite.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-#include "library/sqlite.h"
+#include <optional>
+#include <vector>
 
 // The only statements the program runs; a name statement takes its name as a bound parameter.
 enum class LibraryStatement {
@@ -23,8 +22,8 @@ enum class LibraryStatement {
     FavouritesNameDelete, // delete from 我的收藏 where 电影名称 = ?
 };
 
-// A database connection control: one connection to the library file, opened and closed per operation.
-// Used by one thread at a time (the main window's controls under LibraryLock).
+// A database connection control: one connection to the library file, opened and closed per
+// operation. Used by one thread at a time (the main window's controls under LibraryLock).
 class DatabaseConnection : public QObject {
     Q_OBJECT
 
@@ -32,19 +31,22 @@ public:
     explicit DatabaseConnection(QObject* parent = nullptr);
     ~DatabaseConnection() override;
 
-    // Opens the existing file at path (secondText is unused); true when open, and an open connection stays
-    // on its file and succeeds. Blocks up to the busy time-out while another connection locks the file.
+    // Opens the existing file at path (secondText is unused); true when open, and an open
+    // connection stays on its file and succeeds. Blocks up to the busy time-out while another
+    // connection locks the file.
     bool Open(const QString& path, const QString& secondText = {});
-    // Closes the connection, rolling back a transaction that was not committed; nothing when not open.
+    // Closes the connection, rolling back a transaction that was not committed; nothing when not
+    // open.
     void Close();
     bool IsOpen() const;
     // The file the connection is open on; empty when closed.
     QString Path() const;
 
-    // Starts one write transaction so that several statements land together or not at all; false when not
-    // open, already in one, or the file stays locked past the busy time-out.
+    // Starts one write transaction so that several statements land together or not at all; false
+    // when not open, already in one, or the file stays locked past the busy time-out.
     bool BeginTransaction();
-    // Commits the transaction; false (and everything since BeginTransaction undone) when that fails.
+    // Commits the transaction; false (and everything since BeginTransaction undone) when that
+    // fails.
     bool Commit();
     // Undoes everything since BeginTransaction; nothing without a transaction.
     void Rollback();
@@ -56,7 +58,8 @@ private:
     SqliteConnection m_sqlite;
     std::optional<ScopedTransaction> m_transaction;
     QString m_path;
-    // Counts opens, so that a recordset can tell rows it read from a connection that has since closed.
+    // Counts opens, so that a recordset can tell rows it read from a connection that has since
+    // closed.
     quint64 m_openCount = 0;
 };
 
@@ -71,31 +74,33 @@ public:
 
     // Statements run afterwards go to connection; drops whatever the recordset held.
     void Attach(DatabaseConnection* connection);
-    // Runs statement (name is bound for the name statements; every open mode allows adding rows). A query
-    // leaves its rows with the first one current; a delete removes its rows at once. Replaces whatever the
-    // recordset held; false, with nothing held and the tables unchanged, when it fails. Blocks up to the busy
-    // time-out.
+    // Runs statement (name is bound for the name statements; every open mode allows adding rows). A
+    // query leaves its rows with the first one current; a delete removes its rows at once. Replaces
+    // whatever the recordset held; false, with nothing held and the tables unchanged, when it
+    // fails. Blocks up to the busy time-out.
     bool Run(LibraryStatement statement, const QString& name = {}, int openMode = 1);
-    // The number of rows of the last query; 0 after a delete, a failure, or once the connection closed.
+    // The number of rows of the last query; 0 after a delete, a failure, or once the connection
+    // closed.
     int RecordCount() const;
-    // Puts field fieldName ("电影名称", "url", "id") of the current row into variable; empty when there
-    // is no such row or field.
+    // Puts field fieldName ("电影名称", "url", "id") of the current row into variable; empty when
+    // there is no such row or field.
     void ReadField(const QString& fieldName, QString& variable) const;
     // Makes the following row current; past the last row reads give empty texts.
     void NextRow();
-    // Starts a new row of the table the last query read; nothing (and LastFailed) without such a query.
+    // Starts a new row of the table the last query read; nothing (and LastFailed) without such a
+    // query.
     void AddRow();
     // Sets "电影名称" or "url" of the pending new row.
     void SetField(const QString& fieldName, const QString& value);
-    // Writes the pending row, the database assigning its id; nothing when no row is pending. Blocks up to the
-    // busy time-out.
+    // Writes the pending row, the database assigning its id; nothing when no row is pending. Blocks
+    // up to the busy time-out.
     void Update();
     // Drops the rows and the pending row; nothing when not open. The attachment stays.
     void Close();
     // True from a successful query or delete until Close or the next Run.
     bool IsOpen() const;
-    // Whether the last Run, or the row write after it, failed: lets a caller tell "nothing found" from
-    // "could not look".
+    // Whether the last Run, or the row write after it, failed: lets a caller tell "nothing found"
+    // from "could not look".
     bool LastFailed() const { return m_lastFailed; }
 
 private:

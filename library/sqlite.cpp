@@ -1,12 +1,10 @@
 // Small RAII types over the SQLite C API.
 #include "library/sqlite.h"
 
-#include <atomic>
-#include <limits>
-
 #include <QFile>
 #include <QFileInfo>
-
+#include <atomic>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -16,7 +14,8 @@ std::atomic<int> g_busyTimeoutMs { kBusyTimeoutMs };
 bool CanReadSchema(sqlite3* db)
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr)
+        != SQLITE_OK)
         return false;
     const bool read = sqlite3_step(statement) == SQLITE_ROW;
     sqlite3_finalize(statement);
@@ -25,26 +24,21 @@ bool CanReadSchema(sqlite3* db)
 
 } // namespace
 
-int BusyTimeoutMs()
-{
-    return g_busyTimeoutMs.load();
-}
+int BusyTimeoutMs() { return g_busyTimeoutMs.load(); }
 
 void SetBusyTimeoutForTests(int milliseconds)
 {
     g_busyTimeoutMs.store(milliseconds > 0 ? milliseconds : kBusyTimeoutMs);
 }
 
-SqliteConnection::~SqliteConnection()
-{
-    Close();
-}
+SqliteConnection::~SqliteConnection() { Close(); }
 
 bool SqliteConnection::Open(const QString& path, int busyTimeoutMs)
 {
     Close();
     // Only an existing regular file: an empty path or ":memory:" would give a private database that
-    // "opens" and silently loses every row; the absolute path also keeps SQLite from reading it as a URI.
+    // "opens" and silently loses every row, and a FIFO would block the open; the absolute path also
+    // keeps SQLite from reading the path as a URI.
     const QFileInfo info(path);
     if (path.contains(QChar(u'\0')) || !info.isFile())
         return false;
@@ -70,7 +64,8 @@ void SqliteConnection::Close()
 {
     if (!m_db)
         return;
-    // Statements are all finalized by their owners; close_v2 still keeps a stray one from leaking the handle.
+    // Statements are all finalized by their owners; close_v2 still keeps a stray one from leaking
+    // the handle.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -87,10 +82,7 @@ bool SqliteConnection::Execute(std::string_view sql)
     return result == SqliteStatement::StepResult::Done;
 }
 
-bool SqliteConnection::InTransaction() const
-{
-    return m_db && sqlite3_get_autocommit(m_db) == 0;
-}
+bool SqliteConnection::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
 
 QString SqliteConnection::LastError() const
 {
@@ -101,25 +93,23 @@ SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string_view 
 {
     if (!connection.IsOpen() || sql.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return;
-    if (sqlite3_prepare_v2(connection.Handle(), sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr)
+    if (sqlite3_prepare_v2(
+            connection.Handle(), sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr)
         != SQLITE_OK) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
     }
 }
 
-SqliteStatement::~SqliteStatement()
-{
-    sqlite3_finalize(m_statement);
-}
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
 
 bool SqliteStatement::BindText(int index, const QString& value)
 {
     if (!m_statement)
         return false;
     const QByteArray utf8 = value.toUtf8();
-    return sqlite3_bind_text64(m_statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-               SQLITE_TRANSIENT, SQLITE_UTF8)
+    return sqlite3_bind_text64(m_statement, index, utf8.constData(),
+               static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8)
         == SQLITE_OK;
 }
 
@@ -138,7 +128,8 @@ SqliteStatement::StepResult SqliteStatement::Step()
     case SQLITE_DONE:
         return StepResult::Done;
     default:
-        // Resetting ends the statement's effect on the transaction, so a failed write leaves nothing behind.
+        // Resetting ends the statement's effect on the transaction, so a failed write leaves
+        // nothing behind.
         sqlite3_reset(m_statement);
         return StepResult::Error;
     }
@@ -169,13 +160,11 @@ QString SqliteStatement::ColumnText(int column) const
 ScopedTransaction::ScopedTransaction(SqliteConnection& connection)
     : m_connection(connection)
 {
-    m_active = m_connection.IsOpen() && !m_connection.InTransaction() && m_connection.Execute("BEGIN IMMEDIATE");
+    m_active = m_connection.IsOpen() && !m_connection.InTransaction()
+        && m_connection.Execute("BEGIN IMMEDIATE");
 }
 
-ScopedTransaction::~ScopedTransaction()
-{
-    Rollback();
-}
+ScopedTransaction::~ScopedTransaction() { Rollback(); }
 
 bool ScopedTransaction::Commit()
 {

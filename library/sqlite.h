@@ -1,9 +1,8 @@
 // Small RAII types over the SQLite C API: connection, prepared statement, transaction.
 #pragma once
 
-#include <string_view>
-
 #include <QString>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -13,7 +12,8 @@ inline constexpr int kBusyTimeoutMs = 3000;
 
 // The busy time-out that connections opened from now on use. Any thread.
 int BusyTimeoutMs();
-// Shortens the busy time-out so tests of a locked file finish quickly; 0 or less restores the default. Any thread.
+// Shortens the busy time-out so tests of a locked file finish quickly; 0 or less restores the
+// default. Any thread.
 void SetBusyTimeoutForTests(int milliseconds);
 
 class SqliteConnection {
@@ -23,15 +23,16 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // Opens an existing database file read-write, never creating it; false unless it is a readable, writable
-    // database. One thread at a time; blocks up to the busy time-out while another connection holds a lock.
+    // Opens an existing database file read-write, never creating it; false unless it is a readable,
+    // writable database. One thread at a time; blocks up to the busy time-out while another
+    // connection holds a lock.
     bool Open(const QString& path, int busyTimeoutMs = BusyTimeoutMs());
     // Closes the file; nothing when not open. One thread at a time.
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
     sqlite3* Handle() const { return m_db; }
-    // Runs one fixed statement of our own (transaction control, pragmas) to the end; false on failure.
-    // Blocks up to the busy time-out.
+    // Runs one fixed statement of our own (transaction control, pragmas) to the end; false on
+    // failure. Blocks up to the busy time-out.
     bool Execute(std::string_view sql);
     // True while an explicit transaction is active on this connection.
     bool InTransaction() const;
@@ -67,8 +68,8 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
-// BEGIN IMMEDIATE on construction, so a writer holds the write lock before its first read and two writers
-// never deadlock; rolls back on destruction unless Commit() succeeded.
+// BEGIN IMMEDIATE on construction, so a writer holds the write lock before its first read and two
+// writers never deadlock; rolls back on destruction unless Commit() succeeded.
 class ScopedTransaction {
 public:
     explicit ScopedTransaction(SqliteConnection& connection);

@@ -1,16 +1,16 @@
-// Library test fixtures: temporary program directories holding a fresh sddc.cee, and direct table reads.
+// Library test fixtures: temporary program directories holding a fresh sddc.cee, and direct table
+// reads.
 #pragma once
-
-#include <string>
-#include <string_view>
-
-#include <QFile>
-#include <QStringList>
-#include <QTemporaryDir>
 
 #include "library/library_file.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+#include <string_view>
 
 // The schema text the build makes the shipped sddc.cee from.
 inline QByteArray LibrarySchemaText()
@@ -26,11 +26,13 @@ public:
     {
         const QByteArray schema = LibrarySchemaText();
         if (!m_directory.isValid() || schema.isEmpty()) {
-            m_error = QStringLiteral("no temporary directory or no schema text at ") + QStringLiteral(TESSIK_SCHEMA_FILE);
+            m_error = QStringLiteral("no temporary directory or no schema text at ")
+                + QStringLiteral(TESSIK_SCHEMA_FILE);
             return;
         }
         std::string error;
-        m_valid = MakeLibraryFile(schema.toStdString(), QFile::encodeName(LibraryFile()).toStdString(), error);
+        m_valid = MakeLibraryFile(
+            schema.toStdString(), QFile::encodeName(LibraryFile()).toStdString(), error);
         m_error = QString::fromStdString(error);
     }
 
@@ -45,14 +47,15 @@ private:
     QString m_error;
 };
 
-// The rows of table as "电影名称 @ url" in id order, read without the recordset; "<unreadable>" when the file
-// cannot be read.
+// The rows of table as "电影名称 @ url" in id order, read without the recordset; "<unreadable>"
+// when the file cannot be read.
 inline QStringList TableRows(const QString& file, std::string_view table)
 {
     SqliteConnection connection;
     if (!connection.Open(file))
         return { QStringLiteral("<unreadable>") };
-    SqliteStatement statement(connection, "select 电影名称, url from " + std::string(table) + " order by id");
+    SqliteStatement statement(
+        connection, "select 电影名称, url from " + std::string(table) + " order by id");
     QStringList rows;
     SqliteStatement::StepResult step;
     while ((step = statement.Step()) == SqliteStatement::StepResult::Row)
@@ -69,11 +72,14 @@ inline QString IntegrityCheck(const QString& file)
     if (!connection.Open(file))
         return QStringLiteral("<cannot open>");
     SqliteStatement statement(connection, "PRAGMA integrity_check");
-    return statement.Step() == SqliteStatement::StepResult::Row ? statement.ColumnText(0) : connection.LastError();
+    return statement.Step() == SqliteStatement::StepResult::Row ? statement.ColumnText(0)
+                                                                : connection.LastError();
 }
 
-// Adds a row the way every library operation does: the name query for the name, then add row, url, name, update.
-inline bool AddLibraryRow(Recordset& recordset, LibraryStatement nameQuery, const QString& name, const QString& url)
+// Adds a row the way every library operation does: the name query for the name, then add row, url,
+// name, update.
+inline bool AddLibraryRow(
+    Recordset& recordset, LibraryStatement nameQuery, const QString& name, const QString& url)
 {
     recordset.Run(nameQuery, name);
     recordset.AddRow();
@@ -83,19 +89,22 @@ inline bool AddLibraryRow(Recordset& recordset, LibraryStatement nameQuery, cons
     return !recordset.LastFailed();
 }
 
-// Records a history row the way the recorder does: in one transaction, the row of the same name is replaced.
-inline bool RecordHistoryRow(DatabaseConnection& connection, Recordset& recordset, const QString& file,
-    const QString& name, const QString& url)
+// Records a history row the way the recorder does: in one transaction, the row of the same name is
+// replaced.
+inline bool RecordHistoryRow(DatabaseConnection& connection, Recordset& recordset,
+    const QString& file, const QString& name, const QString& url)
 {
     if (!connection.Open(file))
         return false;
     recordset.Attach(&connection);
-    bool ok = connection.BeginTransaction() && recordset.Run(LibraryStatement::HistoryNameQuery, name);
+    bool ok
+        = connection.BeginTransaction() && recordset.Run(LibraryStatement::HistoryNameQuery, name);
     if (ok && recordset.RecordCount() > 0) {
         ok = recordset.Run(LibraryStatement::HistoryNameDelete, name);
         recordset.Update();
     }
-    ok = ok && AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery, name, url) && connection.Commit();
+    ok = ok && AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery, name, url)
+        && connection.Commit();
     recordset.Close();
     connection.Close();
     return ok;

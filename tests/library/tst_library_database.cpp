@@ -1,21 +1,19 @@
 // The library database layer: the eight statements, the row operations, unusable files, threads.
-#include <atomic>
-#include <latch>
-#include <thread>
-
-#include <QDir>
-#include <QTest>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "library/library_paths.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
 #include "library_fixture.h"
+
+#include <QDir>
+#include <QTest>
+#include <atomic>
+#include <fcntl.h>
+#include <latch>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +27,8 @@ constexpr std::string_view kFavourites = "我的收藏";
 const QString kName = u"电影名称"_s;
 const QString kUrl = u"url"_s;
 
-// What every statement test starts from: three history rows and two favourites, one name in both tables.
+// What every statement test starts from: three history rows and two favourites, one name in both
+// tables.
 const QStringList kSeedHistory { u"甲 @ http://127.0.0.1/h1"_s, u"乙 @ http://127.0.0.1/h2"_s,
     u"丙 @ http://127.0.0.1/h3"_s };
 const QStringList kSeedFavourites { u"乙 @ http://127.0.0.1/f1"_s, u"丁 @ http://127.0.0.1/f2"_s };
@@ -42,8 +41,9 @@ bool Seed(const QString& file)
         return false;
     recordset.Attach(&connection);
     bool ok = true;
-    for (const auto& [rows, query] : { std::pair { &kSeedHistory, LibraryStatement::HistoryNameQuery },
-             std::pair { &kSeedFavourites, LibraryStatement::FavouritesNameQuery } }) {
+    for (const auto& [rows, query] :
+        { std::pair { &kSeedHistory, LibraryStatement::HistoryNameQuery },
+            std::pair { &kSeedFavourites, LibraryStatement::FavouritesNameQuery } }) {
         for (const QString& row : *rows) {
             const QStringList parts = row.split(u" @ "_s);
             ok = AddLibraryRow(recordset, query, parts.at(0), parts.at(1)) && ok;
@@ -84,13 +84,18 @@ QByteArray FileBytes(const QString& path)
 bool WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
-// Another connection that holds the whole file: with a rollback journal, no one else may even read it.
+// Another connection that holds the whole file: with a rollback journal, no one else may even read
+// it.
 class ExclusiveLock {
 public:
-    explicit ExclusiveLock(const QString& file) { m_held = m_connection.Open(file) && m_connection.Execute("BEGIN EXCLUSIVE"); }
+    explicit ExclusiveLock(const QString& file)
+    {
+        m_held = m_connection.Open(file) && m_connection.Execute("BEGIN EXCLUSIVE");
+    }
     ~ExclusiveLock() { Release(); }
     bool IsHeld() const { return m_held; }
     void Release()
@@ -135,9 +140,19 @@ bool IsWritable(const QString& path)
     return fd >= 0;
 }
 
-enum class Damage { Missing, ReadOnly, Locked, CorruptHeader, GarbledTables, NotSqlite, ZeroLength, Directory };
+enum class Damage {
+    Missing,
+    ReadOnly,
+    Locked,
+    CorruptHeader,
+    GarbledTables,
+    NotSqlite,
+    ZeroLength,
+    Directory
+};
 
-// Does one kind of damage to the library file and undoes what can be undone when it goes out of scope.
+// Does one kind of damage to the library file and undoes what can be undone when it goes out of
+// scope.
 class DamagedFile {
 public:
     DamagedFile(const QString& file, Damage damage)
@@ -157,7 +172,8 @@ public:
         case Damage::ReadOnly:
             m_permissions = QFile::permissions(m_file);
             QFile::setPermissions(m_file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-            // Permission bits do not stop root; the immutable flag does, where the file system has it.
+            // Permission bits do not stop root; the immutable flag does, where the file system has
+            // it.
             if (IsWritable(m_file))
                 m_immutable = SetImmutable(m_file, true);
             if (IsWritable(m_file)) {
@@ -173,14 +189,17 @@ public:
             return WriteFileBytes(m_file, bytes);
         case Damage::GarbledTables: {
             // Page 1 (the schema) stays sound, every table page after it is noise.
-            const int pageSize = (static_cast<uchar>(bytes.at(16)) << 8) | static_cast<uchar>(bytes.at(17));
+            const int pageSize
+                = (static_cast<uchar>(bytes.at(16)) << 8) | static_cast<uchar>(bytes.at(17));
             if (pageSize <= 0 || bytes.size() <= pageSize)
                 return false;
-            bytes.replace(pageSize, bytes.size() - pageSize, QByteArray(bytes.size() - pageSize, '\xff'));
+            bytes.replace(
+                pageSize, bytes.size() - pageSize, QByteArray(bytes.size() - pageSize, '\xff'));
             return WriteFileBytes(m_file, bytes);
         }
         case Damage::NotSqlite:
-            return WriteFileBytes(m_file, QByteArray("<html><body>not a database</body></html>\n").repeated(40));
+            return WriteFileBytes(
+                m_file, QByteArray("<html><body>not a database</body></html>\n").repeated(40));
         case Damage::ZeroLength:
             return WriteFileBytes(m_file, {});
         case Damage::Directory:
@@ -209,10 +228,11 @@ private:
     bool m_immutable = false;
 };
 
-const LibraryStatement kAllStatements[] = { LibraryStatement::HistoryList, LibraryStatement::FavouritesList,
-    LibraryStatement::HistoryClear, LibraryStatement::FavouritesClear, LibraryStatement::HistoryNameQuery,
-    LibraryStatement::FavouritesNameQuery, LibraryStatement::HistoryNameDelete,
-    LibraryStatement::FavouritesNameDelete };
+const LibraryStatement kAllStatements[]
+    = { LibraryStatement::HistoryList, LibraryStatement::FavouritesList,
+          LibraryStatement::HistoryClear, LibraryStatement::FavouritesClear,
+          LibraryStatement::HistoryNameQuery, LibraryStatement::FavouritesNameQuery,
+          LibraryStatement::HistoryNameDelete, LibraryStatement::FavouritesNameDelete };
 
 } // namespace
 
@@ -272,28 +292,39 @@ void TestLibraryDatabase::statements_data()
     QTest::addColumn<QStringList>("favourites");
 
     const QStringList none;
-    QTest::newRow("history list, newest first") << LibraryStatement::HistoryList << QString()
-        << QStringList { kSeedHistory[2], kSeedHistory[1], kSeedHistory[0] } << kSeedHistory << kSeedFavourites;
+    QTest::newRow("history list, newest first")
+        << LibraryStatement::HistoryList << QString()
+        << QStringList { kSeedHistory[2], kSeedHistory[1], kSeedHistory[0] } << kSeedHistory
+        << kSeedFavourites;
     QTest::newRow("favourites list, natural order")
-        << LibraryStatement::FavouritesList << QString() << kSeedFavourites << kSeedHistory << kSeedFavourites;
-    QTest::newRow("history clear") << LibraryStatement::HistoryClear << QString() << none << none << kSeedFavourites;
-    QTest::newRow("favourites clear") << LibraryStatement::FavouritesClear << QString() << none << kSeedHistory << none;
-    QTest::newRow("history name query") << LibraryStatement::HistoryNameQuery << u"乙"_s
-                                        << QStringList { kSeedHistory[1] } << kSeedHistory << kSeedFavourites;
+        << LibraryStatement::FavouritesList << QString() << kSeedFavourites << kSeedHistory
+        << kSeedFavourites;
+    QTest::newRow("history clear")
+        << LibraryStatement::HistoryClear << QString() << none << none << kSeedFavourites;
+    QTest::newRow("favourites clear")
+        << LibraryStatement::FavouritesClear << QString() << none << kSeedHistory << none;
+    QTest::newRow("history name query")
+        << LibraryStatement::HistoryNameQuery << u"乙"_s << QStringList { kSeedHistory[1] }
+        << kSeedHistory << kSeedFavourites;
     QTest::newRow("history name query, no match")
         << LibraryStatement::HistoryNameQuery << u"丁"_s << none << kSeedHistory << kSeedFavourites;
-    QTest::newRow("favourites name query") << LibraryStatement::FavouritesNameQuery << u"乙"_s
-                                           << QStringList { kSeedFavourites[0] } << kSeedHistory << kSeedFavourites;
+    QTest::newRow("favourites name query")
+        << LibraryStatement::FavouritesNameQuery << u"乙"_s << QStringList { kSeedFavourites[0] }
+        << kSeedHistory << kSeedFavourites;
     QTest::newRow("favourites name query, no match")
-        << LibraryStatement::FavouritesNameQuery << u"甲"_s << none << kSeedHistory << kSeedFavourites;
-    QTest::newRow("history name delete") << LibraryStatement::HistoryNameDelete << u"乙"_s << none
-                                         << QStringList { kSeedHistory[0], kSeedHistory[2] } << kSeedFavourites;
-    QTest::newRow("history name delete, no match")
-        << LibraryStatement::HistoryNameDelete << u"丁"_s << none << kSeedHistory << kSeedFavourites;
-    QTest::newRow("favourites name delete") << LibraryStatement::FavouritesNameDelete << u"乙"_s << none
-                                            << kSeedHistory << QStringList { kSeedFavourites[1] };
+        << LibraryStatement::FavouritesNameQuery << u"甲"_s << none << kSeedHistory
+        << kSeedFavourites;
+    QTest::newRow("history name delete")
+        << LibraryStatement::HistoryNameDelete << u"乙"_s << none
+        << QStringList { kSeedHistory[0], kSeedHistory[2] } << kSeedFavourites;
+    QTest::newRow("history name delete, no match") << LibraryStatement::HistoryNameDelete << u"丁"_s
+                                                   << none << kSeedHistory << kSeedFavourites;
+    QTest::newRow("favourites name delete")
+        << LibraryStatement::FavouritesNameDelete << u"乙"_s << none << kSeedHistory
+        << QStringList { kSeedFavourites[1] };
     QTest::newRow("favourites name delete, no match")
-        << LibraryStatement::FavouritesNameDelete << u"丙"_s << none << kSeedHistory << kSeedFavourites;
+        << LibraryStatement::FavouritesNameDelete << u"丙"_s << none << kSeedHistory
+        << kSeedFavourites;
 }
 
 void TestLibraryDatabase::statements()
@@ -411,7 +442,9 @@ void TestLibraryDatabase::unusableFile()
     QString reason;
     if (!damaged.Apply(reason))
         QSKIP(qPrintable(reason.isEmpty() ? u"the damage could not be done"_s : reason));
-    const QStringList entriesBefore = QDir(m_directory->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList entriesBefore
+        = QDir(m_directory->Path())
+              .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const QByteArray bytesBefore = FileBytes(file);
 
     DatabaseConnection connection;
@@ -438,7 +471,9 @@ void TestLibraryDatabase::unusableFile()
     connection.Close();
 
     // Nothing was created, written or left behind.
-    QCOMPARE(QDir(m_directory->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entriesBefore);
+    QCOMPARE(
+        QDir(m_directory->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        entriesBefore);
     QCOMPARE(FileBytes(file), bytesBefore);
     if (damage == Damage::Missing)
         QVERIFY(!QFileInfo::exists(file));
@@ -457,7 +492,8 @@ void TestLibraryDatabase::names_data()
     QTest::newRow("single quote") << u"It's 风声'"_s;
     QTest::newRow("double quotes") << u"\"引号\" \"\""_s;
     QTest::newRow("quote that would widen a spliced query") << u"x' OR '1'='1"_s;
-    QTest::newRow("statement that would follow a spliced one") << u"a'); delete from 历史记录; --"_s;
+    QTest::newRow("statement that would follow a spliced one")
+        << u"a'); delete from 历史记录; --"_s;
     QTest::newRow("empty") << QString();
     QTest::newRow("LIKE wildcards") << u"%_%"_s;
     QTest::newRow("spaces and a line break") << u"  两端 \r\n第二行\t "_s;
@@ -472,15 +508,19 @@ void TestLibraryDatabase::names()
     const QString file = m_directory->LibraryFile();
     const QString url = u"http://127.0.0.1/play?"_s + name;
     // Near misses that an inexact comparison would also find or delete.
-    const QStringList neighbours { name + u"x"_s, name + u" "_s, name.toUpper() == name ? u"-"_s : name.toUpper() };
+    const QStringList neighbours { name + u"x"_s, name + u" "_s,
+        name.toUpper() == name ? u"-"_s : name.toUpper() };
 
     struct TableStatements {
         std::string_view table;
         LibraryStatement query;
         LibraryStatement remove;
     };
-    for (const TableStatements& t : { TableStatements { kHistory, LibraryStatement::HistoryNameQuery, LibraryStatement::HistoryNameDelete },
-             TableStatements { kFavourites, LibraryStatement::FavouritesNameQuery, LibraryStatement::FavouritesNameDelete } }) {
+    for (const TableStatements& t :
+        { TableStatements {
+              kHistory, LibraryStatement::HistoryNameQuery, LibraryStatement::HistoryNameDelete },
+            TableStatements { kFavourites, LibraryStatement::FavouritesNameQuery,
+                LibraryStatement::FavouritesNameDelete } }) {
         DatabaseConnection connection;
         Recordset recordset;
         QVERIFY(connection.Open(file));
@@ -514,14 +554,18 @@ void TestLibraryDatabase::listOrder()
     QVERIFY(connection.Open(file));
     recordset.Attach(&connection);
     for (const QString& name : { u"甲"_s, u"乙"_s, u"丙"_s }) {
-        QVERIFY(AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery, name, u"http://127.0.0.1/"_s));
-        QVERIFY(AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery, name, u"http://127.0.0.1/"_s));
+        QVERIFY(AddLibraryRow(
+            recordset, LibraryStatement::HistoryNameQuery, name, u"http://127.0.0.1/"_s));
+        QVERIFY(AddLibraryRow(
+            recordset, LibraryStatement::FavouritesNameQuery, name, u"http://127.0.0.1/"_s));
     }
     // A row added after the newest one was deleted still comes first.
     QVERIFY(recordset.Run(LibraryStatement::HistoryNameDelete, u"丙"_s));
     QVERIFY(recordset.Run(LibraryStatement::FavouritesNameDelete, u"丙"_s));
-    QVERIFY(AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery, u"丁"_s, u"http://127.0.0.1/"_s));
-    QVERIFY(AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery, u"丁"_s, u"http://127.0.0.1/"_s));
+    QVERIFY(AddLibraryRow(
+        recordset, LibraryStatement::HistoryNameQuery, u"丁"_s, u"http://127.0.0.1/"_s));
+    QVERIFY(AddLibraryRow(
+        recordset, LibraryStatement::FavouritesNameQuery, u"丁"_s, u"http://127.0.0.1/"_s));
 
     QVERIFY(recordset.Run(LibraryStatement::HistoryList));
     QCOMPARE(NamesOf(WalkRows(recordset)), (QStringList { u"丁"_s, u"乙"_s, u"甲"_s }));
@@ -538,7 +582,8 @@ void TestLibraryDatabase::replaceInOneTransaction()
     QVERIFY(RecordHistoryRow(connection, recordset, file, u"甲"_s, u"http://127.0.0.1/again"_s));
     QVERIFY(!connection.IsOpen());
 
-    QCOMPARE(TableRows(file, kHistory), (QStringList { kSeedHistory[1], kSeedHistory[2], u"甲 @ http://127.0.0.1/again"_s }));
+    QCOMPARE(TableRows(file, kHistory),
+        (QStringList { kSeedHistory[1], kSeedHistory[2], u"甲 @ http://127.0.0.1/again"_s }));
     QVERIFY(connection.Open(file));
     recordset.Attach(&connection);
     QVERIFY(recordset.Run(LibraryStatement::HistoryList));
@@ -571,7 +616,8 @@ void TestLibraryDatabase::killInsideReplace()
         recordset.Attach(&connection);
         done = done && recordset.Run(LibraryStatement::HistoryNameDelete, u"乙"_s);
         recordset.Update();
-        // Dies between the delete and the add, as a recorder killed there would: no commit, no close.
+        // Dies between the delete and the add, as a recorder killed there would: no commit, no
+        // close.
         ::_exit(done ? 0 : 1);
     }
     int status = 0;
@@ -608,7 +654,8 @@ void TestLibraryDatabase::transactionEnds()
     QVERIFY(connection->BeginTransaction());
     QVERIFY(!connection->BeginTransaction());
     QVERIFY(recordset.Run(LibraryStatement::HistoryClear));
-    QVERIFY(AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery, u"新"_s, u"http://127.0.0.1/n"_s));
+    QVERIFY(AddLibraryRow(
+        recordset, LibraryStatement::FavouritesNameQuery, u"新"_s, u"http://127.0.0.1/n"_s));
     if (end == u"commit"_s)
         QVERIFY(connection->Commit());
     else if (end == u"rollback"_s)
@@ -618,7 +665,8 @@ void TestLibraryDatabase::transactionEnds()
     connection.reset();
 
     QCOMPARE(TableRows(file, kHistory), kept ? QStringList() : kSeedHistory);
-    QCOMPARE(TableRows(file, kFavourites), kept ? kSeedFavourites + QStringList { u"新 @ http://127.0.0.1/n"_s } : kSeedFavourites);
+    QCOMPARE(TableRows(file, kFavourites),
+        kept ? kSeedFavourites + QStringList { u"新 @ http://127.0.0.1/n"_s } : kSeedFavourites);
 }
 
 void TestLibraryDatabase::openTwiceStaysOnFirstFile()
@@ -634,7 +682,8 @@ void TestLibraryDatabase::openTwiceStaysOnFirstFile()
     QVERIFY(connection.Open(m_directory->Path() + u"/no such file"_s));
     QCOMPARE(connection.Path(), first);
     recordset.Attach(&connection);
-    QVERIFY(AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery, u"甲"_s, u"http://127.0.0.1/"_s));
+    QVERIFY(AddLibraryRow(
+        recordset, LibraryStatement::HistoryNameQuery, u"甲"_s, u"http://127.0.0.1/"_s));
     connection.Close();
 
     QCOMPARE(TableRows(first, kHistory).size(), 1);
@@ -732,7 +781,8 @@ void TestLibraryDatabase::addRowTargetsLastQuery_data()
     QTest::newRow("history list") << LibraryStatement::HistoryList << u"历史记录"_s;
     QTest::newRow("history name query") << LibraryStatement::HistoryNameQuery << u"历史记录"_s;
     QTest::newRow("favourites list") << LibraryStatement::FavouritesList << u"我的收藏"_s;
-    QTest::newRow("favourites name query") << LibraryStatement::FavouritesNameQuery << u"我的收藏"_s;
+    QTest::newRow("favourites name query")
+        << LibraryStatement::FavouritesNameQuery << u"我的收藏"_s;
     QTest::newRow("after a delete: no table") << LibraryStatement::HistoryNameDelete << QString();
     QTest::newRow("after a clear: no table") << LibraryStatement::FavouritesClear << QString();
 }
@@ -819,7 +869,8 @@ void TestLibraryDatabase::twoWritersAtOnce()
                 continue;
             }
             recordset.Attach(&connection);
-            if (!AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery, u"收藏%1-%2"_s.arg(thread).arg(i), url))
+            if (!AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery,
+                    u"收藏%1-%2"_s.arg(thread).arg(i), url))
                 ++failures;
             recordset.Close();
             connection.Close();
@@ -833,7 +884,8 @@ void TestLibraryDatabase::twoWritersAtOnce()
             if (!connection.Open(file))
                 ++failures;
             recordset.Attach(&connection);
-            if (!recordset.Run(LibraryStatement::HistoryList) || !recordset.Run(LibraryStatement::FavouritesList))
+            if (!recordset.Run(LibraryStatement::HistoryList)
+                || !recordset.Run(LibraryStatement::FavouritesList))
                 ++failures;
             recordset.Close();
             connection.Close();
@@ -886,10 +938,11 @@ void TestLibraryDatabase::makeLibraryFile_data()
     QTest::addColumn<bool>("made");
 
     QTest::newRow("the shipped schema") << LibrarySchemaText() << true;
-    QTest::newRow("schema without the library tables") << QByteArray("CREATE TABLE other (x TEXT);") << false;
-    QTest::newRow("schema that breaks off")
-        << QByteArray("CREATE TABLE 历史记录 (id INTEGER PRIMARY KEY AUTOINCREMENT, 电影名称 TEXT, url TEXT); CREATE TAB")
-        << false;
+    QTest::newRow("schema without the library tables")
+        << QByteArray("CREATE TABLE other (x TEXT);") << false;
+    QTest::newRow("schema that breaks off") << QByteArray(
+        "CREATE TABLE 历史记录 (id INTEGER PRIMARY KEY AUTOINCREMENT, 电影名称 TEXT, url TEXT); "
+        "CREATE TAB") << false;
 }
 
 void TestLibraryDatabase::makeLibraryFile()
@@ -901,8 +954,10 @@ void TestLibraryDatabase::makeLibraryFile()
     const QByteArray before = FileBytes(file);
 
     std::string error;
-    QCOMPARE(MakeLibraryFile(schema.toStdString(), QFile::encodeName(file).toStdString(), error), made);
-    QCOMPARE(QDir(m_directory->Path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"sddc.cee"_s });
+    QCOMPARE(
+        MakeLibraryFile(schema.toStdString(), QFile::encodeName(file).toStdString(), error), made);
+    QCOMPARE(QDir(m_directory->Path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { u"sddc.cee"_s });
     if (made) {
         QCOMPARE(TableRows(file, kHistory), QStringList());
         QCOMPARE(TableRows(file, kFavourites), QStringList());
