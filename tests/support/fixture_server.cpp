@@ -1,0 +1,163 @@
+#include "fixture_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+FixtureServer::FixtureServer()
+{
+    // Short keep-alive and read waits keep Stop() quick while a client holds a connection.
+    m_server.set_keep_alive_timeout(1);
+    m_server.set_read_timeout(2);
+    m_server.set_write_timeout(2);
+    m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        Handler handler;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.append(QString::fromStdString(request.target));
+            const auto route = m_routes.find(request.path);
+            if (route != m_routes.end())
+                handler = route->second;
+        }
+        if (handler) {
+            handler(request, response);
+        } else {
+            response.status = 404;
+            response.set_content("not found", "text/plain");
+        }
+    });
+    const int port = m_server.bind_to_any_port("127.0.0.1");
+    if (port <= 0)
+        return;
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    // stop() is a no-op until the accept loop runs, so Stop() must not come before it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_server.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (m_server.is_running())
+        m_port = port;
+}
+
+FixtureServer::~FixtureServer()
+{
+    Stop();
+}
+
+QString FixtureServer::Address(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port) + path;
+}
+
+void FixtureServer::On(const QString& path, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_routes[path.toStdString()] = std::move(handler);
+}
+
+void FixtureServer::OnBody(
+    const QString& path, const QByteArray& body, const QByteArray& contentType, int status)
+{
+    On(path, [body = body.toStdString(), contentType = contentType.toStdString(), status](
+                 const httplib::Request&, httplib::Response& response) {
+        response.status = status;
+        response.set_content(body, contentType.c_str());
+    });
+}
+
+void FixtureServer::OnRedirect(const QString& path, const QString& location)
+{
+    On(path, [location = location.toStdString()](
+                 const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(location);
+    });
+}
+
+void FixtureServer::OnHang(const QString& path)
+{
+    On(path, [this](const httplib::Request&, httplib::Response& response) {
+        while (!WaitForStop(std::chrono::hours(1))) { }
+        response.status = 503;
+    });
+}
+
+void FixtureServer::OnDrip(
+    const QString& path, const QByteArray& body, std::chrono::milliseconds interval)
+{
+    On(path, [this, body = body.toStdString(), interval](
+                 const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain",
+            [this, body, interval](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                if (!sink.write(body.data() + offset, 1))
+                    return false;
+                return !WaitForStop(interval);
+            });
+    });
+}
+
+void FixtureServer::OnBig(const QString& path, qint64 size, bool withLength)
+{
+    On(path, [size, withLength](const httplib::Request&, httplib::Response& response) {
+        const std::string body(size_t(size), 'x');
+        if (withLength) {
+            response.set_content(body, "application/octet-stream");
+            return;
+        }
+        response.set_chunked_content_provider("application/octet-stream",
+            [body](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                const size_t piece = std::min<size_t>(64 * 1024, body.size() - offset);
+                return sink.write(body.data() + offset, piece);
+            });
+    });
+}
+
+QStringList FixtureServer::Requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+bool FixtureServer::WaitForStop(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_stopWake.wait_for(lock, timeout, [this] { return m_stopping; });
+}
+
+void FixtureServer::Stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stopWake.notify_all();
+    if (m_thread.joinable()) {
+        m_server.stop();
+        m_thread.join();
+    }
+}
+
+int FixtureServer::RefusedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A loopback HTTP server for tests: 127.0.0.1 on a free port, routes set by the test.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class FixtureServer {
+public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    // Starts listening at once; Port() is 0 if that failed.
+    FixtureServer();
+    // Stops and joins, after waking every handler that waits for the stop.
+    ~FixtureServer();
+    FixtureServer(const FixtureServer&) = delete;
+    FixtureServer& operator=(const FixtureServer&) = delete;
+
+    int Port() const { return m_port; }
+    // "http://127.0.0.1:<port>" followed by path.
+    QString Address(const QString& path) const;
+
+    // Routes GET requests for exactly this path (the query is not part of it). A route set later
+    // replaces an earlier one; unrouted paths answer 404. Any thread, also while serving.
+    void On(const QString& path, Handler handler);
+
+    // Answers with these bytes.
+    void OnBody(const QString& path, const QByteArray& body,
+        const QByteArray& contentType = QByteArrayLiteral("text/plain"), int status = 200);
+    // Answers 302 to location.
+    void OnRedirect(const QString& path, const QString& location);
+    // Accepts the request and never answers, until Stop().
+    void OnHang(const QString& path);
+    // Sends body one byte per interval, without a Content-Length, until done or Stop().
+    void OnDrip(const QString& path, const QByteArray& body,
+        std::chrono::milliseconds interval = std::chrono::seconds(1));
+    // Answers with size bytes of 'x'; with a Content-Length, or chunked without one.
+    void OnBig(const QString& path, qint64 size, bool withLength = true);
+
+    // The request targets (path and query, as sent) received so far, in order. Any thread.
+    QStringList Requests() const;
+
+    // For handlers that wait: sleeps up to timeout, waking early on Stop(). Gives true once
+    // stopping.
+    bool WaitForStop(std::chrono::milliseconds timeout);
+
+    // Wakes waiting handlers, stops listening and joins the server thread. Idempotent.
+    void Stop();
+
+    // A loopback port on which nothing listens (bound once, then closed).
+    static int RefusedPort();
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stopWake;
+    bool m_stopping = false;
+    std::map<std::string, Handler> m_routes;
+    QStringList m_requests;
+};
