@@ -1,0 +1,37 @@
+#pragma once
+// The demo video site's pages and the content server's texts, as UTF-8 text.
+
+#include <string>
+#include <vector>
+
+struct DemoFilm {
+    int number; // its pages are detail1/<number>.html, detail/<number>.html, video1/<number>.html
+    std::string name; // also the detail page's <title>
+    std::string year;
+    std::string genre;
+    std::string director;
+    std::string cast;
+    std::string summary;
+    int hue; // poster colour
+};
+
+const std::vector<DemoFilm>& DemoFilms();
+// nullptr for a number that is no film.
+const DemoFilm* DemoFilmNumbered(int number);
+
+// Every address in the pages and texts is built on base, "http://127.0.0.1:<port>".
+std::string SiteAddressText(const std::string& base);
+std::string AnnouncementsText(const std::string& base);
+std::string TipsText();
+
+std::string HomePage(const std::string& base);
+std::string DetailPage(const std::string& base, const DemoFilm& film);
+std::string InfoPage(const std::string& base, const DemoFilm& film);
+std::string PlayPage(const std::string& base, const DemoFilm& film);
+std::string SearchPage(const std::string& base, const std::string& word);
+std::string NewsPage(const std::string& base);
+std::string ForumPage(const std::string& base);
+std::string ContentServerPage(const std::string& base);
+std::string NotFoundPage(const std::string& base);
+
+std::string HtmlEscape(const std::string& text);

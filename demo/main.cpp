@@ -1,0 +1,46 @@
+// tessik-demo-server: the demo content server and video site on 127.0.0.1, until interrupted.
+#include "demo_server.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    int port = 8765;
+    const QStringList arguments = app.arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        bool ok = false;
+        if (arguments.at(i) == QLatin1String("--port") && i + 1 < arguments.size())
+            port = arguments.at(++i).toInt(&ok);
+        if (!ok || port < 0 || port > 65535) {
+            std::fprintf(stderr, "usage: tessik-demo-server [--port N]   (default 8765)\n");
+            return 2;
+        }
+    }
+
+    // Blocked before any thread starts, so only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    DemoServer server;
+    if (!server.Start(port)) {
+        std::fprintf(stderr, "tessik-demo-server: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("Content server: %s\nVideo site:     %s\n", qPrintable(server.BaseAddress()),
+        qPrintable(server.SiteAddress()));
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+    return 0;
+}
