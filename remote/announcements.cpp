@@ -2,6 +2,8 @@
 
 #include "remote/text_split.h"
 
+#include <QMutex>
+
 using namespace Qt::StringLiterals;
 
 AnnouncementLine AnnouncementFor(const QString& entry, const QString& contentServer)
@@ -17,7 +19,17 @@ QString TipCaption(const QString& tip)
     return u"小提示："_s + tip;
 }
 
+static QMutex g_contentServerMutex;
+static QString g_contentServerForTests;
+
 QString ContentServerBase()
 {
-    return QString::fromUtf8(TESSIK_CONTENT_SERVER);
+    QMutexLocker lock(&g_contentServerMutex);
+    return g_contentServerForTests.isEmpty() ? QString::fromUtf8(TESSIK_CONTENT_SERVER) : g_contentServerForTests;
+}
+
+void SetContentServerBaseForTests(const QString& base)
+{
+    QMutexLocker lock(&g_contentServerMutex);
+    g_contentServerForTests = base;
 }

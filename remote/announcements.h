@@ -21,3 +21,5 @@ QString TipCaption(const QString& tip);
 
 // The content server base address the program was built with (no trailing "/"). Any thread.
 QString ContentServerBase();
+// In-process tests point the program at a fixture of their own instead.
+void SetContentServerBaseForTests(const QString& base);

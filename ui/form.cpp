@@ -45,6 +45,18 @@ QAction* Form::PopupMenuAt(const QString& menu, const QPoint& screenPosition)
     return m->exec(screenPosition);
 }
 
+void Form::NudgeBy(QPoint offset)
+{
+    QPoint rest = pos();
+    // The window system answers moves late; the echo of our last nudge is not a real place.
+    if (m_nudgeRest && rest == *m_nudgeRest + m_lastNudge)
+        rest = *m_nudgeRest;
+    move(rest + offset);
+    move(rest);
+    m_nudgeRest = rest;
+    m_lastNudge = offset;
+}
+
 void Form::mousePressEvent(QMouseEvent* event)
 {
     if (!m_draggable || event->button() != Qt::LeftButton) {

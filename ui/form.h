@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QAction;
@@ -35,6 +36,11 @@ public:
     void AddControl(const QString& name, QObject* control) { m_controls.insert(name, control); }
     void AddMenu(const QString& name, QMenu* menu, std::function<void()> onSelected);
 
+    // Moves the window by the offset and straight back, to make the window system repaint it.
+    // A position the window system still reports from the previous nudge counts as the
+    // window's place, so a quick series of nudges never leaves it off. UI thread.
+    void NudgeBy(QPoint offset);
+
     std::function<void()> onActivated;
     std::function<void()> onDeactivated;
 
@@ -50,6 +56,8 @@ private:
     bool m_dragging = false;
     QPoint m_dragOffset;
     bool m_active = false;
+    std::optional<QPoint> m_nudgeRest;
+    QPoint m_lastNudge;
     QHash<QString, QObject*> m_controls;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, std::function<void()>> m_menuSelected;

@@ -1,0 +1,48 @@
+#include "shell/handlers.h"
+
+#include "browse/browser_events.h"
+#include "browse/navigation.h"
+#include "browse/panes.h"
+#include "browse/search.h"
+#include "shell/chrome.h"
+#include "shell/main_window.h"
+#include "ui/window_loader.h"
+
+using namespace Qt::StringLiterals;
+
+const Handlers& MainWindowHandlers()
+{
+    static const Handlers handlers = [] {
+        Handlers h;
+        h.actions = {
+            { u"OnMainWindowCreated"_s, OnMainWindowCreated },
+            { u"OnMainWindowActivated"_s, OnMainWindowActivated },
+            { u"OnMainWindowDeactivated"_s, OnMainWindowDeactivated },
+            { u"OnPlayTabClick"_s, OnPlayTabClick },
+            { u"OnMoviesTabClick"_s, OnMoviesTabClick },
+            { u"OnTvTabClick"_s, OnTvTabClick },
+            { u"OnNewsTabClick"_s, OnNewsTabClick },
+            { u"OnSearchBoxMouseDown"_s, OnSearchBoxMouseDown },
+            { u"OnSearchBoxLostFocus"_s, OnSearchBoxLostFocus },
+            { u"OnSearchButtonMouseDown"_s, OnSearchButtonMouseDown },
+            { u"OnMainPaneLoadBegin"_s, OnMainPaneLoadBegin },
+            { u"OnMainPaneLoadComplete"_s, OnMainPaneLoadComplete },
+            { u"OnPlayPaneLoadBegin"_s, OnPlayPaneLoadBegin },
+            { u"OnPlayPaneLoadComplete"_s, OnPlayPaneLoadComplete },
+            { u"GoForward"_s, GoForward },
+            { u"GoBack"_s, GoBack },
+            { u"GoHome"_s, GoHome },
+            { u"ReloadPage"_s, ReloadPage },
+            { u"OnPlayPaneMenu"_s, OnPlayPaneMenu },
+            { u"OnCloseLabelMouseDown"_s, OnCloseLabelMouseDown },
+            { u"OnMinimizeLabelMouseDown"_s, OnMinimizeLabelMouseDown },
+            { u"OnCopyrightLabelMouseDown"_s, OnCopyrightLabelMouseDown },
+        };
+        h.keyDown = { { u"OnSearchBoxKeyDown"_s, OnSearchBoxKeyDown } };
+        h.newWindow = { { u"OnMainPaneNewWindow"_s, OnMainPaneNewWindow } };
+        return h;
+    }();
+    return handlers;
+}
+
+void LoadMainWindow() { LoadWindow(u"main"_s, MainWindowHandlers()); }

@@ -1,0 +1,111 @@
+#include "shell/main_window.h"
+
+#include "browse/navigation.h"
+#include "browse/panes.h"
+#include "remote/site_address.h"
+#include "remote/text_cycles.h"
+#include "shell/globals.h"
+#include "ui/browser_pane.h"
+#include "ui/form.h"
+#include "ui/image_button.h"
+#include "ui/labels.h"
+#include "ui/menu_hook.h"
+#include "ui/ui_thread.h"
+#include "ui/window_loader.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+HintWaits g_hintWaits;
+
+// Waits, waking at once on a stop request; gives false when stopped.
+bool WaitUnlessStopped(std::stop_token stop, std::chrono::milliseconds time)
+{
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    return !woken.wait_for(lock, stop, time, [] { return false; }) && !stop.stop_requested();
+}
+
+// One pair of moves, there and back, as one step on the UI thread.
+void NudgeMainWindow(QPoint offset)
+{
+    OnUiThread([=] {
+        if (Form* window = MainWindow())
+            window->NudgeBy(offset);
+    });
+}
+
+void SetPlayHint(const QString& text)
+{
+    OnUiThread([&] {
+        if (Form* window = MainWindow()) {
+            if (auto* strip = window->Get<Label>(u"播放遮蔽"_s))
+                strip->SetCaption(text);
+        }
+    });
+}
+}
+
+void SetHintWaits(const HintWaits& waits) { g_hintWaits = waits; }
+
+void OnMainWindowCreated()
+{
+    Form* window = MainWindow();
+    if (!window)
+        return;
+    if (auto* movies = window->Get<ImageButton>(u"电影"_s))
+        movies->SetDisabled(true);
+    if (auto* play = window->Get<BrowserPane>(u"播放页"_s))
+        play->SetAddress(LocalPageAddress(u"tv/kongxian.html"_s));
+    InstallMenuHook(window, PopupCustomMenu);
+    FetchSiteAddress();
+    ShowMainPane();
+    std::thread(CycleAnnouncements).detach();
+    std::thread(CycleTips).detach();
+}
+
+void OnMainWindowActivated()
+{
+    std::jthread hints(ShowPlayHints);
+    HintThreadHandle = hints.get_stop_source();
+    // Never joined: it may be waiting for the UI thread when the next deactivation comes.
+    hints.detach();
+}
+
+void OnMainWindowDeactivated()
+{
+    if (HintThreadHandle.stop_possible())
+        HintThreadHandle.request_stop();
+}
+
+void ShowPlayHints(std::stop_token stop)
+{
+    const HintWaits waits = OnUiThread([] { return g_hintWaits; });
+    if (!WaitUnlessStopped(stop, waits.first))
+        return;
+    const bool playing = OnUiThread([] {
+        Form* window = MainWindow();
+        return window && ControlVisible(window->Get<QWidget>(u"播放页"_s));
+    });
+    if (!playing)
+        return;
+    for (int pass = 0; pass < 15; ++pass) {
+        if (stop.stop_requested())
+            return;
+        NudgeMainWindow({ 0, 1 });
+        if (!WaitUnlessStopped(stop, waits.jitter))
+            return;
+        NudgeMainWindow({ 1, 0 });
+    }
+    if (stop.stop_requested())
+        return;
+    SetPlayHint(QString::fromUtf16(kWhiteScreenHint));
+    if (!WaitUnlessStopped(stop, waits.hint))
+        return;
+    SetPlayHint(QString::fromUtf16(kRestReminder));
+}

@@ -1,0 +1,16 @@
+#include "shell/program_exit.h"
+
+#include "shell/globals.h"
+#include "ui/ui_thread.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+void EndProgram()
+{
+    SetUiShuttingDown();
+    ReleaseGlobals();
+    std::fflush(nullptr);
+    // Not exit(): static destructors would run while abandoned workers may still use them.
+    _exit(0);
+}
