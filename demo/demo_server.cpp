@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+#include <sys/socket.h>
+
 namespace {
 
 constexpr char kGbkText[] = "text/plain; charset=gbk";
@@ -53,6 +55,11 @@ bool DemoServer::Start(int port)
     // Short keep-alive and read waits keep Stop() quick while a browser holds connections open.
     m_server->set_keep_alive_timeout(1);
     m_server->set_read_timeout(5);
+    // cpp-httplib's default adds SO_REUSEPORT, which would let a second server share the port.
+    m_server->set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         Serve(request, response);
     });

@@ -226,6 +226,13 @@ private slots:
             QStringList({ u"/site/"_s, u"/site/search.asp?searchword=%C4%E3"_s, u"/nowhere"_s }));
     }
 
+    void busyPortRefused()
+    {
+        DemoServer second;
+        QVERIFY(!second.Start(m_server.Port()));
+        QVERIFY(Download(m_server.SiteAddress()).ok);
+    }
+
     // Stop wakes a hanging request, and afterwards nothing answers.
     void stopEndsHangingRequests()
     {

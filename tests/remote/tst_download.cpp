@@ -3,6 +3,7 @@
 
 #include "fixture_server.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <atomic>
@@ -68,6 +69,23 @@ private slots:
         for (std::thread& thread : threads)
             thread.join();
         QCOMPARE(good.load(), 8);
+    }
+
+    // A program told to exit while a download hangs ends without waiting for it.
+    void exitWhileDownloadHangs()
+    {
+        const QString target = u"/hang?exit-probe"_s;
+        QProcess probe;
+        probe.start(QStringLiteral(DOWNLOAD_EXIT_PROBE), { m_server.Address(target) });
+        QVERIFY(probe.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.Requests().contains(target), 20000);
+
+        probe.write("\n");
+        probe.closeWriteChannel();
+        // The probe's download would last ten minutes; this only bounds a hang.
+        QVERIFY(probe.waitForFinished(60000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
     }
 
     void outcome_data()
@@ -167,5 +185,5 @@ private slots:
 
 };
 
-QTEST_APPLESS_MAIN(TestDownload)
+QTEST_GUILESS_MAIN(TestDownload)
 #include "tst_download.moc"

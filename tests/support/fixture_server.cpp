@@ -11,6 +11,11 @@ FixtureServer::FixtureServer()
     m_server.set_keep_alive_timeout(1);
     m_server.set_read_timeout(2);
     m_server.set_write_timeout(2);
+    // Not cpp-httplib's default, which adds SO_REUSEPORT: each fixture has its port to itself.
+    m_server.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         Handler handler;
         {
