@@ -43,7 +43,7 @@ void OnMainPaneLoadBegin()
     SetVisible(window, u"加载遮蔽"_s, true);
     if (MainPaneAddress(window).contains(u"detail"_s))
         OfferAddToFavourites(window);
-    InstallMenuHook(window, PopupCustomMenu);
+    InstallMenuHook(window, PopupCustomMenu, window->Get<QWidget>(u"播放页"_s));
 }
 
 void OnMainPaneLoadComplete()
@@ -51,7 +51,7 @@ void OnMainPaneLoadComplete()
     Form* window = MainWindow();
     if (!window)
         return;
-    InstallMenuHook(window, PopupCustomMenu);
+    InstallMenuHook(window, PopupCustomMenu, window->Get<QWidget>(u"播放页"_s));
     if (MainPaneAddress(window).contains(u"detail1"_s)) {
         OfferAddToFavourites(window);
         if (g_filmPageLoaded)
@@ -82,5 +82,11 @@ std::optional<bool> OnMainPaneNewWindow()
     return false;
 }
 
-void OnPlayPaneLoadBegin() { InstallMenuHook(MainWindow(), PopupPlayPaneMenu); }
-void OnPlayPaneLoadComplete() { InstallMenuHook(MainWindow(), PopupPlayPaneMenu); }
+static void HookForPlayPane()
+{
+    if (Form* window = MainWindow())
+        InstallMenuHook(window, PopupPlayPaneMenu, window->Get<QWidget>(u"主WEB窗口"_s));
+}
+
+void OnPlayPaneLoadBegin() { HookForPlayPane(); }
+void OnPlayPaneLoadComplete() { HookForPlayPane(); }

@@ -7,6 +7,8 @@ EditBox::EditBox(QWidget* parent)
     : QLineEdit(parent)
 {
     setMaxLength(32767 * 1024);
+    // The window must not hand the box the focus by itself: the placeholder stays until a press.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 QColor EditBox::TextColour() const { return palette().color(QPalette::Text); }

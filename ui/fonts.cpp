@@ -4,14 +4,16 @@ using namespace Qt::StringLiterals;
 
 static QStringList FallbackFamilies()
 {
-    return { u"Noto Sans CJK SC"_s, u"WenQuanYi Zen Hei"_s, u"Noto Sans"_s, u"DejaVu Sans"_s };
+    return { u"WenQuanYi Zen Hei"_s, u"Noto Sans CJK SC"_s, u"DejaVu Sans"_s };
 }
 
 QFont DefaultInterfaceFont()
 {
     QFont font;
     font.setFamilies(FallbackFamilies());
-    font.setPixelSize(12);
+    // The Linux CJK faces set Latin wider than the Windows interface font the layouts were
+    // drawn for: at 12 px "Velmora电影盒子V2.02" no longer fits its 112-pixel label.
+    font.setPixelSize(11);
     return font;
 }
 

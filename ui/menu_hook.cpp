@@ -74,21 +74,23 @@ void HookTable::Release()
 
 std::optional<HookRecord> FindHookRecord(const QWidget* window) { return HookList.Find(window); }
 
-void HookWindowTree(QWidget* window, MenuRoutine routine)
+void HookWindowTree(QWidget* window, MenuRoutine routine, const QWidget* otherPane)
 {
+    if (window == otherPane)
+        return;
     Hook(window, routine);
     for (QObject* child : window->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         // Popup menus and message boxes are windows of their own, not part of the tree.
-        if (!widget || widget->isWindow())
+        if (!widget || widget->isWindow() || widget == otherPane)
             continue;
         Hook(widget, routine);
-        HookWindowTree(widget, routine);
+        HookWindowTree(widget, routine, otherPane);
     }
 }
 
-void InstallMenuHook(QWidget* window, MenuRoutine routine)
+void InstallMenuHook(QWidget* window, MenuRoutine routine, const QWidget* otherPane)
 {
     if (window)
-        HookWindowTree(window, routine);
+        HookWindowTree(window, routine, otherPane);
 }

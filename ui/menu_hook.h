@@ -35,7 +35,10 @@ private:
 extern HookTable HookList;
 
 // Hooks the window and every widget inside it that is not hooked yet, with this routine;
-// hooked ones keep the routine of the first walk that reached them. UI thread.
-void InstallMenuHook(QWidget* window, MenuRoutine routine);
-void HookWindowTree(QWidget* window, MenuRoutine routine);
+// hooked ones keep the routine of the first walk that reached them. New widgets inside
+// `otherPane` are left for that pane's own walk, so a page of one pane never takes the other
+// pane's menu because its inner widget happened to appear while the other pane loaded.
+// UI thread.
+void InstallMenuHook(QWidget* window, MenuRoutine routine, const QWidget* otherPane = nullptr);
+void HookWindowTree(QWidget* window, MenuRoutine routine, const QWidget* otherPane = nullptr);
 std::optional<HookRecord> FindHookRecord(const QWidget* window);
