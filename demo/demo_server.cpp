@@ -4,11 +4,8 @@
 #include "text_encoding.h"
 
 #include <QFile>
-
-#include <httplib.h>
-
 #include <chrono>
-
+#include <httplib.h>
 #include <sys/socket.h>
 
 namespace {
@@ -41,10 +38,7 @@ std::string ReadResource(const QString& name)
 
 DemoServer::DemoServer() = default;
 
-DemoServer::~DemoServer()
-{
-    Stop();
-}
+DemoServer::~DemoServer() { Stop(); }
 
 bool DemoServer::Start(int port)
 {
@@ -103,15 +97,9 @@ void DemoServer::Stop()
     m_server.reset();
 }
 
-QString DemoServer::BaseAddress() const
-{
-    return QString::fromStdString(m_base);
-}
+QString DemoServer::BaseAddress() const { return QString::fromStdString(m_base); }
 
-QString DemoServer::SiteAddress() const
-{
-    return QString::fromStdString(SiteAddressText(m_base));
-}
+QString DemoServer::SiteAddress() const { return QString::fromStdString(SiteAddressText(m_base)); }
 
 void DemoServer::SetText(const QString& path, const QByteArray& gbkBytes)
 {

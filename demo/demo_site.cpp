@@ -4,10 +4,7 @@ namespace {
 
 const char kStyle[] = "/site/style.css";
 
-std::string Escaped(const std::string& text)
-{
-    return HtmlEscape(text);
-}
+std::string Escaped(const std::string& text) { return HtmlEscape(text); }
 
 std::string Frame(const std::string& base, const std::string& title, const std::string& charset,
     const std::string& nav, const std::string& body)
@@ -17,14 +14,12 @@ std::string Frame(const std::string& base, const std::string& title, const std::
             + "\">" + text + "</a>";
     };
     return "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"" + charset + "\">"
-        + "<title>" + Escaped(title) + "</title>"
-        + "<link rel=\"stylesheet\" href=\"" + base + kStyle + "\"></head><body>\n"
-        + "<header class=\"top\"><a class=\"logo\" href=\"" + base
+        + "<title>" + Escaped(title) + "</title>" + "<link rel=\"stylesheet\" href=\"" + base
+        + kStyle + "\"></head><body>\n" + "<header class=\"top\"><a class=\"logo\" href=\"" + base
         + "/site/\">Tessik<span>影院</span></a><nav>" + navLink("home", "/site/", "首页")
         + navLink("all", "/site/search.asp?searchword=", "全部影片")
         + navLink("news", "/site/html/part/index17.html", "新闻资讯")
-        + navLink("bbs", "/bbs/", "论坛") + "</nav>"
-        + "<form class=\"search\" action=\"" + base
+        + navLink("bbs", "/bbs/", "论坛") + "</nav>" + "<form class=\"search\" action=\"" + base
         + "/site/search.asp\" method=\"get\" accept-charset=\"gbk\">"
         + "<input name=\"searchword\" placeholder=\"片名或演员\"><button>搜索</button></form>"
         + "</header>\n" + body + "\n</body></html>\n";
@@ -45,16 +40,14 @@ std::string Card(const std::string& base, const DemoFilm& film)
 
 bool Matches(const DemoFilm& film, const std::string& word)
 {
-    for (const std::string* field : { &film.name, &film.cast, &film.director, &film.genre, &film.year })
+    for (const std::string* field :
+        { &film.name, &film.cast, &film.director, &film.genre, &film.year })
         if (field->find(word) != std::string::npos)
             return true;
     return false;
 }
 
-std::string Number(const DemoFilm& film)
-{
-    return std::to_string(film.number);
-}
+std::string Number(const DemoFilm& film) { return std::to_string(film.number); }
 
 } // namespace
 
@@ -105,10 +98,7 @@ const DemoFilm* DemoFilmNumbered(int number)
     return nullptr;
 }
 
-std::string SiteAddressText(const std::string& base)
-{
-    return base + "/site/";
-}
+std::string SiteAddressText(const std::string& base) { return base + "/site/"; }
 
 std::string AnnouncementsText(const std::string& base)
 {
@@ -136,11 +126,11 @@ std::string HomePage(const std::string& base)
             + "<footer><a href=\"" + base + "/site/detail/" + Number(first)
             + ".html\" target=\"_blank\">新窗口打开：" + Escaped(first.name) + " 剧情介绍</a>"
             + "<a href=\"" + base + "/site/video1/" + Number(first)
-            + ".html\" target=\"_blank\">直接播放：" + Escaped(first.name) + "</a>"
+            + ".html\" target=\"_blank\">直接播放：" + Escaped(first.name)
+            + "</a>"
             // Not on the site address, yet still on this machine.
             + "<a href=\"http://localhost" + base.substr(base.rfind(':'))
-            + "/bbs/\" target=\"_blank\">站外链接：论坛</a>"
-            + "演示影院，仅供本机测试</footer>");
+            + "/bbs/\" target=\"_blank\">站外链接：论坛</a>" + "演示影院，仅供本机测试</footer>");
 }
 
 std::string DetailPage(const std::string& base, const DemoFilm& film)
@@ -235,16 +225,23 @@ std::string ContentServerPage(const std::string& base)
 {
     return Frame(base, "Tessik内容服务器", "gbk", "",
         "<main><h2>Tessik内容服务器（演示）</h2><ul class=\"list\">"
-        "<li><a href=\"" + base + "/vistor/wangzhi.txt\">/vistor/wangzhi.txt</a> 影院地址</li>"
-        "<li><a href=\"" + base + "/vistor/gonggao.txt\">/vistor/gonggao.txt</a> 公告</li>"
-        "<li><a href=\"" + base + "/vistor/bangzhutishi.txt\">/vistor/bangzhutishi.txt</a> 小提示</li>"
-        "<li><a href=\"" + base + "/site/\">/site/</a> 演示影院</li></ul></main>");
+        "<li><a href=\""
+            + base
+            + "/vistor/wangzhi.txt\">/vistor/wangzhi.txt</a> 影院地址</li>"
+              "<li><a href=\""
+            + base
+            + "/vistor/gonggao.txt\">/vistor/gonggao.txt</a> 公告</li>"
+              "<li><a href=\""
+            + base
+            + "/vistor/bangzhutishi.txt\">/vistor/bangzhutishi.txt</a> 小提示</li>"
+              "<li><a href=\""
+            + base + "/site/\">/site/</a> 演示影院</li></ul></main>");
 }
 
 std::string NotFoundPage(const std::string& base)
 {
-    return Frame(base, "页面不存在", "gbk", "", "<main><h2>页面不存在</h2><p><a href=\"" + base
-        + "/site/\">返回首页</a></p></main>");
+    return Frame(base, "页面不存在", "gbk", "",
+        "<main><h2>页面不存在</h2><p><a href=\"" + base + "/site/\">返回首页</a></p></main>");
 }
 
 std::string HtmlEscape(const std::string& text)
@@ -253,12 +250,23 @@ std::string HtmlEscape(const std::string& text)
     escaped.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;

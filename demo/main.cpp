@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>

@@ -1,13 +1,12 @@
 #include "text_encoding.h"
 
-#include <iconv.h>
-
 #include <cerrno>
+#include <iconv.h>
 
 namespace {
 
-std::string Convert(const std::string& input, const char* to, const char* from,
-    const std::string& replacement)
+std::string Convert(
+    const std::string& input, const char* to, const char* from, const std::string& replacement)
 {
     iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
@@ -36,10 +35,7 @@ std::string Convert(const std::string& input, const char* to, const char* from,
 
 } // namespace
 
-std::string GbkFromUtf8(const std::string& utf8)
-{
-    return Convert(utf8, "GB18030", "UTF-8", "?");
-}
+std::string GbkFromUtf8(const std::string& utf8) { return Convert(utf8, "GB18030", "UTF-8", "?"); }
 
 std::string Utf8FromGbk(const std::string& gbk)
 {

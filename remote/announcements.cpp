@@ -14,10 +14,7 @@ AnnouncementLine AnnouncementFor(const QString& entry, const QString& contentSer
     return { u"公告获取失败，请点此登录官方论坛查看 "_s, contentServer + u"/bbs/"_s };
 }
 
-QString TipCaption(const QString& tip)
-{
-    return u"小提示："_s + tip;
-}
+QString TipCaption(const QString& tip) { return u"小提示："_s + tip; }
 
 static QMutex g_contentServerMutex;
 static QString g_contentServerForTests;
@@ -25,7 +22,8 @@ static QString g_contentServerForTests;
 QString ContentServerBase()
 {
     QMutexLocker lock(&g_contentServerMutex);
-    return g_contentServerForTests.isEmpty() ? QString::fromUtf8(TESSIK_CONTENT_SERVER) : g_contentServerForTests;
+    return g_contentServerForTests.isEmpty() ? QString::fromUtf8(TESSIK_CONTENT_SERVER)
+                                             : g_contentServerForTests;
 }
 
 void SetContentServerBaseForTests(const QString& base)

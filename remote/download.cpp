@@ -1,10 +1,8 @@
 #include "remote/download.h"
 
 #include <QUrl>
-
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <curl/curl.h>
 #include <memory>
 
 namespace {

@@ -28,8 +28,9 @@ QByteArray CharsetAfter(const QByteArray& lower, qsizetype from, qsizetype end)
         if (i >= end || lower.at(i) != '=')
             continue;
         ++i;
-        while (i < end && (lower.at(i) == ' ' || lower.at(i) == '\t' || lower.at(i) == '"'
-                   || lower.at(i) == '\''))
+        while (i < end
+            && (lower.at(i) == ' ' || lower.at(i) == '\t' || lower.at(i) == '"'
+                || lower.at(i) == '\''))
             ++i;
         const qsizetype start = i;
         while (i < end && IsCharsetNameByte(lower.at(i)))

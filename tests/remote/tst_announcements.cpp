@@ -21,18 +21,29 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QStringList>("pieces");
 
-        QTest::newRow("two entries") << u"a@@x!!b@@y"_s << u"!!"_s << QStringList { u"a@@x"_s, u"b@@y"_s };
+        QTest::newRow("two entries")
+            << u"a@@x!!b@@y"_s << u"!!"_s << QStringList { u"a@@x"_s, u"b@@y"_s };
         QTest::newRow("no separator") << u"abc"_s << u"@"_s << QStringList { u"abc"_s };
-        QTest::newRow("empty text: one empty piece") << QString() << u"!!"_s << QStringList { QString() };
-        QTest::newRow("separator at start") << u"!!a"_s << u"!!"_s << QStringList { QString(), u"a"_s };
-        QTest::newRow("separator at end") << u"a!!"_s << u"!!"_s << QStringList { u"a"_s, QString() };
-        QTest::newRow("two in a row") << u"a!!!!b"_s << u"!!"_s << QStringList { u"a"_s, QString(), u"b"_s };
-        QTest::newRow("odd run splits leftmost") << u"a!!!b"_s << u"!!"_s << QStringList { u"a"_s, u"!b"_s };
-        QTest::newRow("only the separator") << u"@"_s << u"@"_s << QStringList { QString(), QString() };
-        QTest::newRow("!! inside a tip") << u"快!!看@慢"_s << u"@"_s << QStringList { u"快!!看"_s, u"慢"_s };
-        QTest::newRow("@ inside an announcement") << u"a@b@@c"_s << u"@@"_s << QStringList { u"a@b"_s, u"c"_s };
-        QTest::newRow("line breaks kept") << u"a\r\n@b\n"_s << u"@"_s << QStringList { u"a\r\n"_s, u"b\n"_s };
-        QTest::newRow("empty separator: whole text") << u"abc"_s << QString() << QStringList { u"abc"_s };
+        QTest::newRow("empty text: one empty piece")
+            << QString() << u"!!"_s << QStringList { QString() };
+        QTest::newRow("separator at start")
+            << u"!!a"_s << u"!!"_s << QStringList { QString(), u"a"_s };
+        QTest::newRow("separator at end")
+            << u"a!!"_s << u"!!"_s << QStringList { u"a"_s, QString() };
+        QTest::newRow("two in a row")
+            << u"a!!!!b"_s << u"!!"_s << QStringList { u"a"_s, QString(), u"b"_s };
+        QTest::newRow("odd run splits leftmost")
+            << u"a!!!b"_s << u"!!"_s << QStringList { u"a"_s, u"!b"_s };
+        QTest::newRow("only the separator")
+            << u"@"_s << u"@"_s << QStringList { QString(), QString() };
+        QTest::newRow("!! inside a tip")
+            << u"快!!看@慢"_s << u"@"_s << QStringList { u"快!!看"_s, u"慢"_s };
+        QTest::newRow("@ inside an announcement")
+            << u"a@b@@c"_s << u"@@"_s << QStringList { u"a@b"_s, u"c"_s };
+        QTest::newRow("line breaks kept")
+            << u"a\r\n@b\n"_s << u"@"_s << QStringList { u"a\r\n"_s, u"b\n"_s };
+        QTest::newRow("empty separator: whole text")
+            << u"abc"_s << QString() << QStringList { u"abc"_s };
     }
 
     void split()
@@ -58,7 +69,8 @@ private slots:
         QTest::newRow("single @ inside the message")
             << u"a@b@@http://c.test/"_s << u"公告：a@b"_s << u"http://c.test/"_s;
         QTest::newRow("empty entry: failure text") << QString() << kFailure << kServer + u"/bbs/"_s;
-        QTest::newRow("empty message") << u"@@http://c.test/"_s << u"公告："_s << u"http://c.test/"_s;
+        QTest::newRow("empty message")
+            << u"@@http://c.test/"_s << u"公告："_s << u"http://c.test/"_s;
         QTest::newRow("only @@") << u"@@"_s << u"公告："_s << QString();
         QTest::newRow("line break kept in the address")
             << u"m@@http://a.test/\r\n"_s << u"公告：m"_s << u"http://a.test/\r\n"_s;
@@ -114,7 +126,8 @@ private slots:
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QString>("caption");
 
-        QTest::newRow("tip") << u"双击历史记录可以打开影片"_s << u"小提示：双击历史记录可以打开影片"_s;
+        QTest::newRow("tip") << u"双击历史记录可以打开影片"_s
+                             << u"小提示：双击历史记录可以打开影片"_s;
         QTest::newRow("!! inside") << u"注意!!"_s << u"小提示：注意!!"_s;
         QTest::newRow("empty tip") << QString() << u"小提示："_s;
     }

@@ -8,9 +8,7 @@
 #include "remote/text_split.h"
 
 #include <QTest>
-
 #include <httplib.h>
-
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -31,10 +29,7 @@ private:
 
     QString Text(const QString& path) const { return DecodeGbk(DownloadBytes(At(path))); }
 
-    static QByteArray GbkQuery(const QString& word)
-    {
-        return EncodeGbk(word).toPercentEncoding();
-    }
+    static QByteArray GbkQuery(const QString& word) { return EncodeGbk(word).toPercentEncoding(); }
 
 private slots:
     void initTestCase() { QVERIFY(m_server.Start()); }
@@ -57,8 +52,8 @@ private slots:
         QVERIFY2(entries.size() >= 2 && entries.size() <= 3, qPrintable(entries.join(u'|')));
         for (const QString& entry : entries) {
             const AnnouncementLine line = AnnouncementFor(entry, m_server.BaseAddress());
-            QVERIFY2(line.caption.size() > 3 && line.caption.startsWith(u"公告："_s),
-                qPrintable(entry));
+            QVERIFY2(
+                line.caption.size() > 3 && line.caption.startsWith(u"公告："_s), qPrintable(entry));
             QVERIFY2(line.linkTarget.startsWith(m_server.BaseAddress()), qPrintable(entry));
             QVERIFY2(Download(line.linkTarget).ok, qPrintable(line.linkTarget));
         }
@@ -85,23 +80,25 @@ private slots:
         for (const DemoFilm& film : DemoFilms())
             homeLinks << u"href=\"%1/site/detail1/%2.html\""_s.arg(base).arg(film.number)
                       << QString::fromStdString(film.name);
-        QTest::newRow("home: every film") << u"/site/"_s << QByteArray("text/html; charset=gbk")
-                                          << homeLinks;
+        QTest::newRow("home: every film")
+            << u"/site/"_s << QByteArray("text/html; charset=gbk") << homeLinks;
         QTest::newRow("film page: title and play link")
             << u"/site/detail1/3.html"_s << QByteArray("text/html; charset=gbk")
             << QStringList { u"<title>雾城谜案</title>"_s,
                    u"href=\"%1/site/video1/3.html\" target=\"_blank\""_s.arg(base),
                    u"href=\"%1/site/detail/3.html\""_s.arg(base) };
-        QTest::newRow("info page") << u"/site/detail/3.html"_s << QByteArray("text/html; charset=gbk")
-                                   << QStringList { u"雾城谜案 剧情介绍"_s };
-        QTest::newRow("play page") << u"/site/video1/3.html"_s << QByteArray("text/html; charset=gbk")
-                                   << QStringList { u"<video"_s, u"autoplay"_s,
-                                          u"src=\"%1/site/media/clip.mp4\""_s.arg(base) };
-        QTest::newRow("news page, UTF-8") << u"/site/html/part/index17.html"_s
-                                          << QByteArray("text/html; charset=utf-8")
-                                          << QStringList { u"<title>新闻资讯</title>"_s };
-        QTest::newRow("style sheet") << u"/site/style.css"_s << QByteArray("text/css")
-                                     << QStringList { u"#word"_s };
+        QTest::newRow("info page")
+            << u"/site/detail/3.html"_s << QByteArray("text/html; charset=gbk")
+            << QStringList { u"雾城谜案 剧情介绍"_s };
+        QTest::newRow("play page")
+            << u"/site/video1/3.html"_s << QByteArray("text/html; charset=gbk")
+            << QStringList { u"<video"_s, u"autoplay"_s,
+                   u"src=\"%1/site/media/clip.mp4\""_s.arg(base) };
+        QTest::newRow("news page, UTF-8")
+            << u"/site/html/part/index17.html"_s << QByteArray("text/html; charset=utf-8")
+            << QStringList { u"<title>新闻资讯</title>"_s };
+        QTest::newRow("style sheet")
+            << u"/site/style.css"_s << QByteArray("text/css") << QStringList { u"#word"_s };
     }
 
     void pages()
@@ -126,8 +123,8 @@ private slots:
             const qsizetype open = page.indexOf("<title>");
             const qsizetype close = page.indexOf("</title>");
             QVERIFY(open >= 0 && close > open);
-            QCOMPARE(DecodeGbk(page.mid(open + 7, close - open - 7)),
-                QString::fromStdString(film.name));
+            QCOMPARE(
+                DecodeGbk(page.mid(open + 7, close - open - 7)), QString::fromStdString(film.name));
         }
     }
 
@@ -156,7 +153,8 @@ private slots:
         QCOMPARE(whole->body.substr(4, 4), std::string("ftyp"));
         QVERIFY(whole->body.size() > 10'000 && whole->body.size() < 150'000);
 
-        const httplib::Result part = client.Get("/site/media/clip.mp4", { { "Range", "bytes=100-199" } });
+        const httplib::Result part
+            = client.Get("/site/media/clip.mp4", { { "Range", "bytes=100-199" } });
         QVERIFY(part);
         QCOMPARE(part->status, 206);
         QCOMPARE(part->body, whole->body.substr(100, 100));
@@ -172,13 +170,13 @@ private slots:
 
         QTest::newRow("GBK bytes, plus for space")
             << QByteArray("%C4%E3%BA%C3+%26+more") << u"你好 & more"_s << 0;
-        QTest::newRow("chinese, ampersand and spaces") << GbkQuery(u"你好 & more"_s)
-                                                       << u"你好 & more"_s << 0;
+        QTest::newRow("chinese, ampersand and spaces")
+            << GbkQuery(u"你好 & more"_s) << u"你好 & more"_s << 0;
         QTest::newRow("film name") << GbkQuery(u"长河"_s) << u"长河"_s << 1;
         QTest::newRow("actor in two films") << GbkQuery(u"程野"_s) << u"程野"_s << 2;
         QTest::newRow("empty word: every film") << QByteArray() << QString() << 8;
-        QTest::newRow("markup in the word") << GbkQuery(u"<b>\"x\"</b>"_s)
-                                            << u"<b>\"x\"</b>"_s << 0;
+        QTest::newRow("markup in the word")
+            << GbkQuery(u"<b>\"x\"</b>"_s) << u"<b>\"x\"</b>"_s << 0;
         QTest::newRow("invalid GBK bytes") << QByteArray("a%FFb") << u"a\uFFFDb"_s << 0;
     }
 

@@ -1,11 +1,9 @@
 // Downloads against a loopback server: what succeeds, and every way of failing.
-#include "remote/download.h"
-
 #include "fixture_server.h"
+#include "remote/download.h"
 
 #include <QProcess>
 #include <QTest>
-
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -182,7 +180,6 @@ private slots:
         QVERIFY(Download(m_server.Address(target)).ok);
         QCOMPARE(m_server.Requests().constLast(), sent);
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestDownload)

@@ -20,7 +20,8 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("utf-8 by header") << kUtf8Nihao << QByteArray("text/html; charset=utf-8") << u"你好"_s;
+        QTest::newRow("utf-8 by header")
+            << kUtf8Nihao << QByteArray("text/html; charset=utf-8") << u"你好"_s;
         QTest::newRow("header charset quoted, capitals")
             << kUtf8Nihao << QByteArray("text/html; Charset=\"UTF-8\"") << u"你好"_s;
         QTest::newRow("utf-8 by meta charset")
@@ -34,7 +35,8 @@ private slots:
         QTest::newRow("header wins over meta")
             << QByteArray("<meta charset=utf-8>") + kGbkNihao << QByteArray("text/html;charset=gbk")
             << u"<meta charset=utf-8>你好"_s;
-        QTest::newRow("gb2312 page") << kGbkNihao << QByteArray("text/html; charset=gb2312") << u"你好"_s;
+        QTest::newRow("gb2312 page")
+            << kGbkNihao << QByteArray("text/html; charset=gb2312") << u"你好"_s;
         QTest::newRow("gb18030 page") << QByteArray("\x95\x32\x82\x36")
                                       << QByteArray("text/html; charset=GB18030") << u"𠀀"_s;
         QTest::newRow("no declaration: GBK") << kGbkNihao << QByteArray("text/html") << u"你好"_s;
@@ -42,21 +44,23 @@ private slots:
         QTest::newRow("unknown charset: GBK")
             << kGbkNihao << QByteArray("text/html; charset=klingon") << u"你好"_s;
         QTest::newRow("empty charset value: meta next")
-            << QByteArray("<meta charset=\"utf-8\">") + kUtf8Nihao << QByteArray("text/html; charset=")
-            << u"<meta charset=\"utf-8\">你好"_s;
-        QTest::newRow("charset outside a meta tag ignored")
-            << QByteArray("<p>charset=utf-8</p>") + kGbkNihao << QByteArray()
-            << u"<p>charset=utf-8</p>你好"_s;
+            << QByteArray("<meta charset=\"utf-8\">") + kUtf8Nihao
+            << QByteArray("text/html; charset=") << u"<meta charset=\"utf-8\">你好"_s;
+        QTest::newRow("charset outside a meta tag ignored") << QByteArray("<p>charset=utf-8</p>")
+                + kGbkNihao << QByteArray() << u"<p>charset=utf-8</p>你好"_s;
         QTest::newRow("meta past the first 4 KB ignored")
             << QByteArray(5000, ' ') + "<meta charset=utf-8>" + kGbkNihao << QByteArray()
             << QString(5000, u' ') + u"<meta charset=utf-8>你好"_s;
-        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF") + kUtf8Nihao
-                                               << QByteArray("text/html") << u"你好"_s;
+        QTest::newRow("utf-8 byte-order mark")
+            << QByteArray("\xEF\xBB\xBF") + kUtf8Nihao << QByteArray("text/html") << u"你好"_s;
         QTest::newRow("latin-1 by header")
             << QByteArray("caf\xE9") << QByteArray("text/html; charset=iso-8859-1") << u"café"_s;
         QTest::newRow("invalid utf-8 replaced")
-            << QByteArray("a\xFF" "b") << QByteArray("text/html; charset=utf-8") << u"a\uFFFDb"_s;
-        QTest::newRow("empty body") << QByteArray() << QByteArray("text/html; charset=utf-8") << QString();
+            << QByteArray("a\xFF"
+                          "b")
+            << QByteArray("text/html; charset=utf-8") << u"a\uFFFDb"_s;
+        QTest::newRow("empty body")
+            << QByteArray() << QByteArray("text/html; charset=utf-8") << QString();
     }
 
     void decode()

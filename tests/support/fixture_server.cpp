@@ -44,10 +44,7 @@ FixtureServer::FixtureServer()
         m_port = port;
 }
 
-FixtureServer::~FixtureServer()
-{
-    Stop();
-}
+FixtureServer::~FixtureServer() { Stop(); }
 
 QString FixtureServer::Address(const QString& path) const
 {
@@ -63,19 +60,20 @@ void FixtureServer::On(const QString& path, Handler handler)
 void FixtureServer::OnBody(
     const QString& path, const QByteArray& body, const QByteArray& contentType, int status)
 {
-    On(path, [body = body.toStdString(), contentType = contentType.toStdString(), status](
-                 const httplib::Request&, httplib::Response& response) {
-        response.status = status;
-        response.set_content(body, contentType.c_str());
-    });
+    On(path,
+        [body = body.toStdString(), contentType = contentType.toStdString(), status](
+            const httplib::Request&, httplib::Response& response) {
+            response.status = status;
+            response.set_content(body, contentType.c_str());
+        });
 }
 
 void FixtureServer::OnRedirect(const QString& path, const QString& location)
 {
-    On(path, [location = location.toStdString()](
-                 const httplib::Request&, httplib::Response& response) {
-        response.set_redirect(location);
-    });
+    On(path,
+        [location = location.toStdString()](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect(location);
+        });
 }
 
 void FixtureServer::OnHang(const QString& path)
@@ -89,19 +87,20 @@ void FixtureServer::OnHang(const QString& path)
 void FixtureServer::OnDrip(
     const QString& path, const QByteArray& body, std::chrono::milliseconds interval)
 {
-    On(path, [this, body = body.toStdString(), interval](
-                 const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("text/plain",
-            [this, body, interval](size_t offset, httplib::DataSink& sink) {
-                if (offset >= body.size()) {
-                    sink.done();
-                    return true;
-                }
-                if (!sink.write(body.data() + offset, 1))
-                    return false;
-                return !WaitForStop(interval);
-            });
-    });
+    On(path,
+        [this, body = body.toStdString(), interval](
+            const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "text/plain", [this, body, interval](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    if (!sink.write(body.data() + offset, 1))
+                        return false;
+                    return !WaitForStop(interval);
+                });
+        });
 }
 
 void FixtureServer::OnBig(const QString& path, qint64 size, bool withLength)
@@ -112,8 +111,8 @@ void FixtureServer::OnBig(const QString& path, qint64 size, bool withLength)
             response.set_content(body, "application/octet-stream");
             return;
         }
-        response.set_chunked_content_provider("application/octet-stream",
-            [body](size_t offset, httplib::DataSink& sink) {
+        response.set_chunked_content_provider(
+            "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
                 if (offset >= body.size()) {
                     sink.done();
                     return true;

@@ -4,12 +4,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <httplib.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <httplib.h>
 #include <map>
 #include <mutex>
 #include <string>
