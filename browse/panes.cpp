@@ -34,7 +34,7 @@ constexpr const char* kMainRow        = "HHVHbH-HHVedeee";
 constexpr const char* kPlayRow        = "VVHHbHHHHHdeeee";
 constexpr const char* kPlaceholderRow = "VVHHbH-HVHdeeee";
 constexpr const char* kTvRow          = "HHHV-V-HHHeeeed";
-constexpr const char* kNewsRow        = "HHHHbH-HHHeedee";
+constexpr const char* kNewsRow        = "HHHHbH-VHHeedee";
 
 void WriteStateRow(const char* row)
 {

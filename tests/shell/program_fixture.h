@@ -1,0 +1,55 @@
+#pragma once
+// Runs the program's real main window in the test process against a demo server of its own.
+
+#include "demo_server.h"
+#include "remote/announcements.h"
+#include "remote/text_cycles.h"
+#include "shell/globals.h"
+#include "shell/handlers.h"
+#include "shell/main_window.h"
+#include "ui/form.h"
+#include "ui/program_directory.h"
+#include "ui/window_loader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+
+class ProgramFixture {
+public:
+    // A program directory with a fresh library file and the local pages, as the build lays it.
+    ProgramFixture()
+    {
+        const QString built = qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR");
+        QDir().mkpath(m_directory.path() + QStringLiteral("/tv"));
+        for (const char* file : { "sddc.cee", "tv/tv.htm", "tv/kongxian.html" }) {
+            const QString name = QString::fromLatin1(file);
+            QFile::copy(built + u'/' + name, m_directory.path() + u'/' + name);
+        }
+    }
+
+    // Starts the server and loads the main window, whose creation runs the whole start-up.
+    Form* Start(std::chrono::milliseconds entryShowTime = std::chrono::milliseconds(300))
+    {
+        if (!server.Start(0))
+            return nullptr;
+        SetProgramDirectoryForTests(m_directory.path());
+        SetContentServerBaseForTests(server.BaseAddress());
+        SetEntryShowTime(entryShowTime);
+        using namespace std::chrono_literals;
+        SetHintWaits({ 50ms, 5ms, 200ms });
+        ResetGlobals();
+        LoadMainWindow();
+        return MainWindow();
+    }
+
+    QString Directory() const { return m_directory.path(); }
+
+    DemoServer server;
+
+private:
+    QTemporaryDir m_directory;
+};
