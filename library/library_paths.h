@@ -1,12 +1,8 @@
-// Where the program's own files lie: the program directory and the library file in it.
+// Where the library file lies.
 #pragma once
 
 #include <QString>
 
-// The directory of the program file, without a trailing separator. Any thread.
-QString ProgramDirectory();
-// Makes ProgramDirectory() answer directory instead (a test's temporary program directory); an
-// empty text restores the real one. Any thread.
-void SetProgramDirectoryForTests(const QString& directory);
-// The library file: ProgramDirectory() + "/sddc.cee", built anew on every call. Any thread.
+// The library file: the program directory + "/sddc.cee", built anew on every call, so a test's
+// program directory applies at once. Any thread.
 QString LibraryFilePath();

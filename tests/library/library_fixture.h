@@ -2,6 +2,7 @@
 // reads.
 #pragma once
 
+#include "library/history_row.h"
 #include "library/library_file.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
@@ -87,25 +88,4 @@ inline bool AddLibraryRow(
     recordset.SetField(QStringLiteral("电影名称"), name);
     recordset.Update();
     return !recordset.LastFailed();
-}
-
-// Records a history row the way the recorder does: in one transaction, the row of the same name is
-// replaced.
-inline bool RecordHistoryRow(DatabaseConnection& connection, Recordset& recordset,
-    const QString& file, const QString& name, const QString& url)
-{
-    if (!connection.Open(file))
-        return false;
-    recordset.Attach(&connection);
-    bool ok
-        = connection.BeginTransaction() && recordset.Run(LibraryStatement::HistoryNameQuery, name);
-    if (ok && recordset.RecordCount() > 0) {
-        ok = recordset.Run(LibraryStatement::HistoryNameDelete, name);
-        recordset.Update();
-    }
-    ok = ok && AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery, name, url)
-        && connection.Commit();
-    recordset.Close();
-    connection.Close();
-    return ok;
 }

@@ -3,6 +3,7 @@
 #include "library/recordset.h"
 #include "library/sqlite.h"
 #include "library_fixture.h"
+#include "ui/program_directory.h"
 
 #include <QDir>
 #include <QTest>
@@ -579,7 +580,7 @@ void TestLibraryDatabase::replaceInOneTransaction()
     QVERIFY(Seed(file));
     DatabaseConnection connection;
     Recordset recordset;
-    QVERIFY(RecordHistoryRow(connection, recordset, file, u"甲"_s, u"http://127.0.0.1/again"_s));
+    QVERIFY(WriteHistoryRow(connection, recordset, file, u"甲"_s, u"http://127.0.0.1/again"_s));
     QVERIFY(!connection.IsOpen());
 
     QCOMPARE(TableRows(file, kHistory),
@@ -862,7 +863,7 @@ void TestLibraryDatabase::twoWritersAtOnce()
             // Odd rounds all record one shared name: the replace must leave exactly one row of it.
             const QString name = i % 2 ? u"同名"_s : u"线程%1-%2"_s.arg(thread).arg(i);
             const QString url = u"http://127.0.0.1/%1/%2"_s.arg(thread).arg(i);
-            if (!RecordHistoryRow(connection, recordset, file, name, url))
+            if (!WriteHistoryRow(connection, recordset, file, name, url))
                 ++failures;
             if (!connection.Open(file)) {
                 ++failures;
@@ -912,24 +913,21 @@ void TestLibraryDatabase::twoWritersAtOnce()
 void TestLibraryDatabase::libraryFilePath_data()
 {
     QTest::addColumn<QString>("directory");
-    QTest::addColumn<QString>("programDirectory");
+    QTest::addColumn<QString>("libraryFile");
 
-    QTest::newRow("plain") << u"/opt/tessik"_s << u"/opt/tessik"_s;
-    QTest::newRow("trailing separator") << u"/opt/tessik/"_s << u"/opt/tessik"_s;
-    QTest::newRow("root") << u"/"_s << QString();
+    QTest::newRow("a test's program directory") << u"/opt/tessik"_s << u"/opt/tessik/sddc.cee"_s;
+    QTest::newRow("the program's own directory")
+        << QString() << QCoreApplication::applicationDirPath() + u"/sddc.cee"_s;
 }
 
 void TestLibraryDatabase::libraryFilePath()
 {
     QFETCH(QString, directory);
-    QFETCH(QString, programDirectory);
+    QFETCH(QString, libraryFile);
     SetProgramDirectoryForTests(directory);
-    QCOMPARE(ProgramDirectory(), programDirectory);
-    QCOMPARE(LibraryFilePath(), programDirectory + u"/sddc.cee"_s);
-
+    const QString path = LibraryFilePath();
     SetProgramDirectoryForTests({});
-    QCOMPARE(ProgramDirectory(), QCoreApplication::applicationDirPath());
-    QVERIFY(!ProgramDirectory().endsWith(u'/'));
+    QCOMPARE(path, libraryFile);
 }
 
 void TestLibraryDatabase::makeLibraryFile_data()

@@ -1,0 +1,81 @@
+// Adding the film now in the main pane to the favourites.
+#include "library/favourites.h"
+
+#include "library/current_page_title.h"
+#include "library/favourites_panel.h"
+#include "library/library_lock.h"
+#include "library/library_paths.h"
+#include "library/main_pane.h"
+#include "library/recordset.h"
+#include "ui/form.h"
+#include "ui/message_box.h"
+#include "ui/window_loader.h"
+
+#include <QPointer>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kTitle = u"Tessik"_s;
+const QString kUnusableFile = u"链接数据库失败"_s;
+const QString kAlreadyAdded = u"对不起，该片您已经收藏过了"_s;
+}
+
+void AddToFavourites()
+{
+    // Recorders wait meanwhile, message boxes included; none of them waits for this thread while
+    // it holds the lock, so nothing deadlocks.
+    const std::lock_guard lock(LibraryLock);
+    const QPointer<Form> window = MainWindow();
+    if (!window)
+        return;
+    const QPointer<DatabaseConnection> connection = window->Get<DatabaseConnection>(u"数据库"_s);
+    const QPointer<Recordset> recordset = window->Get<Recordset>(u"记录集"_s);
+    if (!connection || !recordset)
+        return;
+
+    const bool opened = connection->Open(LibraryFilePath());
+    if (!opened) {
+        ShowMessage(kUnusableFile, kTitle);
+        if (!connection || !recordset)
+            return;
+    }
+    recordset->Attach(connection);
+    const QString name = CurrentPageTitleLocked();
+
+    // The look-up and the add in one write transaction: no other writer can slip the same name in
+    // between. Nothing is held while a message is up.
+    const bool looked = opened && connection->BeginTransaction()
+        && recordset->Run(LibraryStatement::FavouritesNameQuery, name);
+    bool refresh = false;
+    if (!opened) {
+        refresh = true; // the panel, when visible, is rebuilt unchanged
+    } else if (!looked) {
+        // Locked past the busy time-out, or a table that cannot be read: no answer to "is it there
+        // already?", so nothing is added, and the user is not left to think it was.
+        connection->Rollback();
+        ShowMessage(kUnusableFile, kTitle);
+    } else if (recordset->RecordCount() == 0) {
+        recordset->AddRow();
+        recordset->SetField(u"url"_s, MainPaneAddress());
+        recordset->SetField(u"电影名称"_s, name);
+        recordset->Update();
+        if (!recordset->LastFailed() && connection->Commit()) {
+            refresh = true;
+        } else {
+            connection->Rollback();
+            ShowMessage(kUnusableFile, kTitle);
+        }
+    } else {
+        connection->Rollback();
+        ShowMessage(kAlreadyAdded, kTitle);
+    }
+
+    if (recordset)
+        recordset->Close();
+    if (connection)
+        connection->Close();
+    if (refresh)
+        RefreshFavouritesPanelIfVisible();
+}

@@ -1,0 +1,105 @@
+// Recording film pages in the watch history.
+#include "library/history_recorder.h"
+
+#include "library/current_page_title.h"
+#include "library/history_panel.h"
+#include "library/history_row.h"
+#include "library/library_controls.h"
+#include "library/library_lock.h"
+#include "library/library_paths.h"
+#include "library/main_pane.h"
+#include "library/recordset.h"
+#include "ui/form.h"
+#include "ui/ui_thread.h"
+#include "ui/window_loader.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Starting a thread can fail; like every other start in the program, nothing is retried.
+template <class Work> void StartDetached(Work work)
+{
+    try {
+        std::thread(std::move(work)).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
+// What the recorder takes from the UI thread before it takes the lock.
+struct RecorderTarget {
+    QString address;
+    DatabaseConnection* connection = nullptr;
+    Recordset* recordset = nullptr;
+    std::shared_ptr<const LibraryControlsLife> life;
+};
+
+std::optional<RecorderTarget> ReadRecorderTarget()
+{
+    return OnUiThread([]() -> std::optional<RecorderTarget> {
+        Form* window = MainWindow();
+        if (!window)
+            return std::nullopt;
+        RecorderTarget target;
+        target.address = MainPaneAddress();
+        target.connection = window->Get<DatabaseConnection>(u"历史数据库连接"_s);
+        target.recordset = window->Get<Recordset>(u"记录集"_s);
+        target.life = LibraryControlsLifeOf(window);
+        if (!target.connection || !target.recordset || !target.life)
+            return std::nullopt;
+        return target;
+    });
+}
+
+void RequestHistoryPanelRefresh()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || UiShuttingDown())
+        return;
+    QMetaObject::invokeMethod(app, RefreshHistoryPanelIfVisible, Qt::QueuedConnection);
+}
+
+} // namespace
+
+QString FetchPageTitle()
+{
+    const QString address = OnUiThread(MainPaneAddress);
+    const QString title = PageTitleAt(address);
+    SetCurrentPageTitle(title);
+    return title;
+}
+
+void AddToHistory() { StartDetached(RecordHistoryEntry); }
+
+void RecordHistoryEntry()
+{
+    // The download and the UI-thread read come first: a holder of LibraryLock never waits for the
+    // UI thread or the network.
+    const QString title = FetchPageTitle();
+    const std::optional<RecorderTarget> target = ReadRecorderTarget();
+    if (!target)
+        return;
+    bool recorded = false;
+    {
+        const std::lock_guard lock(LibraryLock);
+        if (!target->life->alive)
+            return;
+        recorded = WriteHistoryRow(
+            *target->connection, *target->recordset, LibraryFilePath(), title, target->address);
+    }
+    if (recorded)
+        RequestHistoryPanelRefresh();
+}
+
+void StartFilmPageThreads()
+{
+    StartDetached([] { FetchPageTitle(); });
+    StartDetached(AddToHistory);
+}

@@ -1,0 +1,25 @@
+// Recording film pages in the watch history, and the current page title.
+#pragma once
+
+#include "library/page_title.h"
+
+#include <QString>
+
+// Reads the main pane's address (on the UI thread), downloads the page and cuts its title, then
+// replaces CurrentPageTitle with it under LibraryLock and returns it; empty when the download
+// fails. Worker threads only: blocks on the UI thread and on the network.
+QString FetchPageTitle();
+
+// Starts RecordHistoryEntry on a new thread and returns at once. Any thread.
+void AddToHistory();
+
+// Fetches the page title and reads the main pane's address, then, holding LibraryLock for the
+// database steps only, writes the history row on the main window's 历史数据库连接 and 记录集: the
+// title's row, if any, gives way to a new one with the newest id. Afterwards asks the UI thread,
+// without waiting, to refresh the history panel if it is visible. Nothing happens when the main
+// window is gone or the file cannot be used, and nothing is shown. Worker threads only.
+void RecordHistoryEntry();
+
+// What a film detail page that has loaded in the main pane sets going: FetchPageTitle on one new
+// thread and AddToHistory on another; returns at once. UI thread.
+void StartFilmPageThreads();

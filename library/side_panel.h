@@ -1,0 +1,46 @@
+// What the history and favourites panels share: the same operations on their own controls.
+#pragma once
+
+#include "library/recordset.h"
+
+#include <QString>
+
+struct Handlers;
+
+// One panel: its window definition, its controls by layout name, its statements and texts.
+struct SidePanel {
+    QString window;
+    QString connection;
+    QString recordset;
+    QString list;
+    LibraryStatement listQuery;
+    LibraryStatement clear;
+    LibraryStatement nameQuery;
+    LibraryStatement nameDelete;
+    QString placeholder;
+    // The history panel says "连接数据库失败" when its list cannot be read; the favourites panel
+    // falls back to its placeholder without a word.
+    bool reportsUnreadableList;
+    // The handlers its layout binds; DockPanel docks this very panel.
+    const Handlers& (*handlers)();
+};
+
+// Every function runs on the UI thread and does nothing when the panel is not loaded.
+
+// Loads the panel (its created event refreshes it) and shows it; an open panel is only shown.
+void ShowSidePanel(const SidePanel& panel);
+// Docks the panel, then fills its list.
+void RefreshSidePanel(const SidePanel& panel);
+// RefreshSidePanel only while the panel is visible.
+void RefreshSidePanelIfVisible(const SidePanel& panel);
+// Fills the list from the list query: 电影名称 of each row in turn, or the placeholder entry.
+void LoadSidePanelList(const SidePanel& panel);
+// Sends the main pane to the url of the row named as the selected entry (the empty address when
+// none matches) and shows the main pane.
+void OpenSidePanelEntry(const SidePanel& panel);
+// Runs the clear statement, or the name delete for the selected entry (the empty name when none
+// is selected), then refreshes on the same controls while they are still open.
+void ClearSidePanel(const SidePanel& panel);
+void DeleteSidePanelEntry(const SidePanel& panel);
+// Closes the panel window, which destroys it with its list, timer and database controls.
+void CloseSidePanel(const SidePanel& panel);
