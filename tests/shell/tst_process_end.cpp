@@ -53,8 +53,9 @@ void TestProcessEnd::EndsOnlyMatchingProcesses()
     }
     QVERIFY(process.waitForStarted());
     const QString exe = u"/proc/%1/exe"_s.arg(process.processId());
-    QTRY_VERIFY(QFileInfo(exe).symLinkTarget().contains(u"sleep"_s) || QFileInfo(exe).symLinkTarget().contains(u".exe"_s)
-        || QFileInfo(exe).symLinkTarget().endsWith(fileName));
+    // bash has to have exec'd into sleep before the name can match.
+    const QString expectedExe = u"/"_s + (fileName.isEmpty() ? u"sleep"_s : fileName);
+    QTRY_VERIFY(QFileInfo(exe).symLinkTarget().endsWith(expectedExe));
 
     EndPlayerProcesses();
     QCOMPARE(process.waitForFinished(ended ? 5000 : 300), ended);
