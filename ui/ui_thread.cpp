@@ -41,7 +41,8 @@ bool ui_thread_detail::RunAndWait(const std::function<void()>& work)
         [call] {
             {
                 std::lock_guard lock(g_mutex);
-                if (call->abandoned)
+                // After shutdown nothing more runs: the worker is returning its default.
+                if (call->abandoned || g_shuttingDown)
                     return;
                 call->running = true;
             }
