@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -67,6 +68,7 @@ private slots:
     void NavigationActsOnHiddenMainPane();
     void NewWindowLinks_data();
     void NewWindowLinks();
+    void StatementAndMinimise();
 
 private:
     BrowserPane* Pane(const QString& name) const { return m_window->Get<BrowserPane>(name); }
@@ -306,6 +308,30 @@ void TestStartup::NewWindowLinks()
         QCOMPARE(main->Address(), site);
     }
     QCOMPARE(QApplication::topLevelWidgets().count(QApplication::activeWindow()), 1);
+}
+
+void TestStartup::StatementAndMinimise()
+{
+    QString title, text;
+    int buttons = 0;
+    QTimer::singleShot(300, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->buttons().size();
+            box->accept();
+        }
+    });
+    QTest::mousePress(m_window->Get<QWidget>(u"版权申明"_s), Qt::LeftButton);
+    QCOMPARE(title, u"版权申明"_s);
+    QCOMPARE(buttons, 1);
+    QVERIFY(text.endsWith(QString::fromUtf8(TESSIK_CONTACT_ADDRESS)));
+
+    // The press alone minimises, before any release.
+    QTest::mousePress(m_window->Get<QWidget>(u"最小化"_s), Qt::LeftButton);
+    QVERIFY(m_window->windowState() & Qt::WindowMinimized);
+    QTest::mouseRelease(m_window->Get<QWidget>(u"最小化"_s), Qt::LeftButton);
+    m_window->showNormal();
 }
 
 TESSIK_PROGRAM_TEST_MAIN(TestStartup)
