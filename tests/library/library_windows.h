@@ -1,0 +1,237 @@
+// Window fixtures for library tests: the main window with the library's handlers, the panels'
+// controls, presses as a user makes them, and message boxes caught and answered.
+#pragma once
+
+#include "library/favourites.h"
+#include "library/favourites_panel.h"
+#include "library/history_panel.h"
+#include "library/history_recorder.h"
+#include "library/recordset.h"
+#include "library_fixture.h"
+#include "ui/form.h"
+#include "ui/image_button.h"
+#include "ui/labels.h"
+#include "ui/list_box.h"
+#include "ui/window_loader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+// The main window's handlers: the library's own, every other name the definition binds as a
+// handler that does nothing.
+inline Handlers MainWindowLibraryHandlers(const WindowDef& def)
+{
+    Handlers h;
+    auto bind = [&](const QString& event, const QString& handler) {
+        if (handler.isEmpty())
+            return;
+        if (event == QStringLiteral("key down"))
+            h.keyDown[handler] = [](int) {};
+        else if (event == QStringLiteral("new window"))
+            h.newWindow[handler] = [] { return std::optional<bool>(); };
+        else
+            h.actions[handler] = [] {};
+    };
+    for (auto it = def.events.cbegin(); it != def.events.cend(); ++it)
+        bind(it.key(), it.value());
+    for (const QList<ControlDef>* controls : { &def.controls, &def.nonVisual }) {
+        for (const ControlDef& c : *controls) {
+            for (auto it = c.events.cbegin(); it != c.events.cend(); ++it)
+                bind(it.key(), it.value());
+        }
+    }
+    for (const MenuDef& m : def.menus) {
+        bind(QStringLiteral("selected"), m.selectedHandler);
+        for (const MenuItemDef& item : m.items)
+            bind(QStringLiteral("selected"), item.selectedHandler);
+    }
+    h.actions[QStringLiteral("ShowHistoryPanel")] = ShowHistoryPanel;
+    h.actions[QStringLiteral("ShowFavouritesPanel")] = ShowFavouritesPanel;
+    h.actions[QStringLiteral("AddToFavourites")] = AddToFavourites;
+    h.actions[QStringLiteral("AddToHistory")] = AddToHistory;
+    return h;
+}
+
+// The main window's definition without its browser panes: everything the panels need, without
+// a web engine.
+inline WindowDef MainWindowWithoutPanes()
+{
+    WindowDef def = BuiltInDefinition(QStringLiteral("main"));
+    def.controls.removeIf(
+        [](const ControlDef& c) { return c.kind == QStringLiteral("browser pane"); });
+    return def;
+}
+
+inline const QString kHistoryPanelName = QStringLiteral("history panel");
+inline const QString kFavouritesPanelName = QStringLiteral("favourites panel");
+
+enum class Panel { History, Favourites };
+
+inline QString WindowNameOf(Panel panel)
+{
+    return panel == Panel::History ? kHistoryPanelName : kFavouritesPanelName;
+}
+inline std::string_view TableOf(Panel panel)
+{
+    return panel == Panel::History ? std::string_view("历史记录") : std::string_view("我的收藏");
+}
+inline LibraryStatement NameQueryOf(Panel panel)
+{
+    return panel == Panel::History ? LibraryStatement::HistoryNameQuery
+                                   : LibraryStatement::FavouritesNameQuery;
+}
+inline QString ListNameOf(Panel panel)
+{
+    return panel == Panel::History ? QStringLiteral("历史记录列表框")
+                                   : QStringLiteral("我的收藏列表框");
+}
+// The labels "删除全部", "删除选中" and the close label of each panel.
+inline QString ClearLabelOf(Panel panel)
+{
+    return panel == Panel::History ? QStringLiteral("删除全部") : QStringLiteral("透明标签2");
+}
+inline QString DeleteLabelOf(Panel panel)
+{
+    return panel == Panel::History ? QStringLiteral("删除选中") : QStringLiteral("透明标签3");
+}
+inline QString CloseLabelOf(Panel panel)
+{
+    return panel == Panel::History ? QStringLiteral("关闭") : QStringLiteral("透明标签1");
+}
+// The main window's image button that opens the panel.
+inline QString OpenButtonOf(Panel panel)
+{
+    return panel == Panel::History ? QStringLiteral("图形按钮1") : QStringLiteral("收藏");
+}
+
+inline ListBox* PanelList(Panel panel)
+{
+    Form* window = FindWindow(WindowNameOf(panel));
+    return window ? window->Get<ListBox>(ListNameOf(panel)) : nullptr;
+}
+
+inline QStringList Entries(const ListBox* list)
+{
+    if (!list)
+        return { QStringLiteral("<no panel>") };
+    QStringList entries;
+    for (int i = 0; i < list->ItemCount(); ++i)
+        entries << list->ItemText(i);
+    return entries;
+}
+
+inline QStringList PanelEntries(Panel panel) { return Entries(PanelList(panel)); }
+
+// A left-button press as the user makes it, in the middle of the control.
+inline bool Press(Form* window, const QString& control)
+{
+    auto* widget = window ? window->Get<QWidget>(control) : nullptr;
+    if (!widget)
+        return false;
+    QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->rect().center());
+    return true;
+}
+
+inline bool ClickButton(const QString& button)
+{
+    auto* b = MainWindow() ? MainWindow()->Get<ImageButton>(button) : nullptr;
+    if (!b)
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    return true;
+}
+
+// Selects an entry (-1: none) as a click would.
+inline void Select(ListBox* list, int index)
+{
+    list->clearSelection();
+    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    if (index < 0)
+        list->clearSelection();
+}
+
+inline bool DoubleClickEntry(ListBox* list, int index)
+{
+    QListWidgetItem* item = list ? list->item(index) : nullptr;
+    if (!item)
+        return false;
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    return true;
+}
+
+// Adds rows "电影名称 @ url" to a table the way every library operation does.
+inline bool AddRows(const QString& file, Panel panel, const QStringList& rows)
+{
+    DatabaseConnection connection;
+    Recordset recordset;
+    if (!connection.Open(file))
+        return false;
+    recordset.Attach(&connection);
+    for (const QString& row : rows) {
+        const QString name = row.section(QStringLiteral(" @ "), 0, 0);
+        const QString url = row.section(QStringLiteral(" @ "), 1);
+        if (!AddLibraryRow(recordset, NameQueryOf(panel), name, url))
+            return false;
+    }
+    return true;
+}
+
+inline QStringList NamesOf(const QStringList& rows)
+{
+    QStringList names;
+    for (const QString& row : rows)
+        names << row.section(QStringLiteral(" @ "), 0, 0);
+    return names;
+}
+
+// Answers every message box while it lives, noting "title | text" of each; no test ever hangs on
+// a box it did not expect.
+class MessageCatcher : public QObject {
+public:
+    MessageCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &MessageCatcher::Catch);
+        m_timer.start(5);
+    }
+    QStringList Messages() const { return m_messages; }
+
+private:
+    void Catch()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || m_answered.contains(box))
+            return;
+        m_answered << box;
+        m_messages << box->windowTitle() + QStringLiteral(" | ") + box->text();
+        box->done(QMessageBox::Ok);
+    }
+
+    QTimer m_timer;
+    QStringList m_messages;
+    QList<QPointer<QMessageBox>> m_answered;
+};
+
+// "<program>" in an expected message stands for the program's own name, the title of a box
+// that has none of its own.
+inline QStringList WithProgramName(QStringList messages)
+{
+    for (QString& m : messages)
+        m.replace(QStringLiteral("<program>"), QApplication::applicationDisplayName());
+    return messages;
+}
+
+// Closes and destroys every window a test made, so the next one starts from none.
+inline void DestroyWindows()
+{
+    for (const QString& name :
+        { kHistoryPanelName, kFavouritesPanelName, QStringLiteral("main") }) {
+        delete FindWindow(name);
+    }
+}
