@@ -1,0 +1,108 @@
+// The browser pane's address: it reads back what was written, the blank address included,
+// until the pane goes elsewhere.
+#include "ui/browser_pane.h"
+#include "fixture_server.h"
+#include "web_test_setup.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kLoadMs = 15000;
+const QByteArray kHtml = "text/html; charset=utf-8";
+}
+
+class TestBrowserPane : public QObject {
+    Q_OBJECT
+
+private:
+    FixtureServer m_server;
+
+    // "/path" stands for the fixture's page; the blank address and commands stay as written.
+    QString Resolve(const QString& step) const
+    {
+        return step.startsWith(u'/') ? m_server.Address(step) : step;
+    }
+
+public:
+    static void initMain() { PrepareWebEngineTest(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.Port() > 0);
+        m_server.OnBody(u"/page"_s, "<html><body>page</body></html>", kHtml);
+        m_server.OnBody(u"/other"_s, "<html><body>other</body></html>", kHtml);
+        m_server.OnBody(u"/landing"_s, "<html><body>landing</body></html>", kHtml);
+        m_server.OnRedirect(u"/moved"_s, m_server.Address(u"/page"_s));
+        m_server.OnBody(u"/jump"_s, "<html><script>location.replace('/landing')</script></html>", kHtml);
+        m_server.OnBody(u"/links"_s, "<html><body><a id=go href=/other>other</a></body></html>", kHtml);
+    }
+
+    void cleanupTestCase() { m_server.Stop(); }
+
+    void address_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("blank address") << QStringList { u" "_s } << u" "_s;
+        QTest::newRow("loopback page") << QStringList { u"/page"_s } << u"/page"_s;
+        QTest::newRow("page with a query") << QStringList { u"/page?id=12&x=y"_s } << u"/page?id=12&x=y"_s;
+        QTest::newRow("redirect reads where it landed") << QStringList { u"/moved"_s } << u"/page"_s;
+        QTest::newRow("page that sends itself elsewhere") << QStringList { u"/jump"_s } << u"/landing"_s;
+        QTest::newRow("page, then blank") << QStringList { u"/page"_s, u" "_s } << u" "_s;
+        QTest::newRow("blank, then page") << QStringList { u" "_s, u"/page"_s } << u"/page"_s;
+        QTest::newRow("page, then another page") << QStringList { u"/page"_s, u"/other"_s } << u"/other"_s;
+        QTest::newRow("blank, then back to the earlier page")
+            << QStringList { u"/page"_s, u" "_s, u"back"_s } << u"/page"_s;
+        QTest::newRow("page, then a link followed") << QStringList { u"/links"_s, u"click"_s } << u"/other"_s;
+        QTest::newRow("blank twice") << QStringList { u" "_s, u" "_s } << u" "_s;
+    }
+
+    // Each step is waited out; a written address reads back at once, and the final one still
+    // reads as expected once its load has finished.
+    void address()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+
+        BrowserPane pane(nullptr);
+        pane.resize(400, 300);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QSignalSpy finished(&pane, &QWebEngineView::loadFinished);
+
+        for (const QString& step : steps) {
+            const qsizetype before = finished.count();
+            if (step == u"back"_s) {
+                pane.back();
+            } else if (step == u"click"_s) {
+                pane.page()->runJavaScript(u"document.getElementById('go').click()"_s);
+            } else {
+                pane.SetAddress(Resolve(step));
+                QCOMPARE(pane.Address(), Resolve(step));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, kLoadMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!pane.page()->isLoading(), kLoadMs);
+        }
+        if (expected == BrowserPane::BlankAddress())
+            QCOMPARE(pane.Address(), expected);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(pane.Address(), Resolve(expected), kLoadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!pane.page()->isLoading(), kLoadMs);
+        QCOMPARE(pane.Address(), Resolve(expected));
+    }
+
+    void neverWrittenReadsEmpty()
+    {
+        BrowserPane pane(nullptr);
+        QCOMPARE(pane.Address(), QString());
+    }
+};
+
+QTEST_MAIN(TestBrowserPane)
+#include "tst_browser_pane.moc"

@@ -1,0 +1,126 @@
+// Image buttons: which of the four pictures shows, and that a disabled button ignores clicks.
+#include "ui/image_button.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QPixmap Solid(QColor colour)
+{
+    QPixmap picture(63, 28);
+    picture.fill(colour);
+    return picture;
+}
+
+// One colour per slot; the pressed slot is empty, as in every button of the program.
+const QList<QColor> kSlotColours { Qt::blue, Qt::cyan, QColor(), Qt::yellow };
+
+enum class Step { PointerOver, PointerAway, Disable, Enable, Press, Release };
+}
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestImageButton : public QObject {
+    Q_OBJECT
+
+private:
+    QWidget* m_window = nullptr;
+    ImageButton* m_button = nullptr;
+    const QPoint m_over { 40, 24 };
+    const QPoint m_away { 150, 80 };
+    bool m_held = false;
+
+private slots:
+    void init()
+    {
+        m_window = new QWidget;
+        m_window->resize(200, 100);
+        QList<QPixmap> pictures;
+        for (const QColor& colour : kSlotColours)
+            pictures << (colour.isValid() ? Solid(colour) : QPixmap());
+        m_button = new ImageButton(pictures, m_window);
+        m_button->setGeometry(10, 10, 62, 28);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTest::mouseMove(m_window->windowHandle(), m_away);
+    }
+
+    void cleanup()
+    {
+        if (m_held)
+            QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, m_over);
+        m_held = false;
+        QTest::mouseMove(m_window->windowHandle(), m_away);
+        delete m_window;
+    }
+
+    void shownPicture_data()
+    {
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("clicks");
+
+        using S = Step;
+        QTest::newRow("enabled, pointer elsewhere") << QList<Step> {} << 0 << 0;
+        QTest::newRow("enabled, pointer over") << QList { S::PointerOver } << 1 << 0;
+        QTest::newRow("enabled, pointer over then away") << QList { S::PointerOver, S::PointerAway } << 0 << 0;
+        QTest::newRow("enabled, held down with no pressed picture") << QList { S::PointerOver, S::Press } << 1 << 0;
+        QTest::newRow("enabled, clicked") << QList { S::PointerOver, S::Press, S::Release } << 1 << 1;
+        QTest::newRow("disabled, pointer elsewhere") << QList { S::Disable } << 3 << 0;
+        QTest::newRow("disabled, pointer over") << QList { S::Disable, S::PointerOver } << 3 << 0;
+        QTest::newRow("disabled while the pointer is over it") << QList { S::PointerOver, S::Disable } << 3 << 0;
+        QTest::newRow("disabled, clicked") << QList { S::Disable, S::PointerOver, S::Press, S::Release } << 3 << 0;
+        QTest::newRow("enabled again, pointer elsewhere") << QList { S::Disable, S::Enable } << 0 << 0;
+        QTest::newRow("enabled again, pointer comes over")
+            << QList { S::Disable, S::Enable, S::PointerOver } << 1 << 0;
+        QTest::newRow("enabled again, clicked")
+            << QList { S::Disable, S::Enable, S::PointerOver, S::Press, S::Release } << 1 << 1;
+    }
+
+    void shownPicture()
+    {
+        QFETCH(QList<Step>, steps);
+        QFETCH(int, slot);
+        QFETCH(int, clicks);
+
+        QSignalSpy clicked(m_button, &QAbstractButton::clicked);
+        QWindow* window = m_window->windowHandle();
+        for (Step step : steps) {
+            switch (step) {
+            case Step::PointerOver:
+                QTest::mouseMove(window, m_over);
+                break;
+            case Step::PointerAway:
+                QTest::mouseMove(window, m_away);
+                break;
+            case Step::Disable:
+                m_button->SetDisabled(true);
+                break;
+            case Step::Enable:
+                m_button->SetDisabled(false);
+                break;
+            case Step::Press:
+                QTest::mousePress(window, Qt::LeftButton, {}, m_over);
+                m_held = true;
+                break;
+            case Step::Release:
+                QTest::mouseRelease(window, Qt::LeftButton, {}, m_over);
+                m_held = false;
+                break;
+            }
+        }
+        QCOMPARE(m_button->ShownSlot(), slot);
+        QCOMPARE(m_button->Disabled(), slot == 3);
+        // What is drawn is that slot's picture.
+        const QImage drawn = m_button->grab().toImage();
+        QCOMPARE(drawn.pixelColor(5, 5), kSlotColours[slot]);
+        QCOMPARE(drawn.pixelColor(61, 27), kSlotColours[slot]);
+        QCOMPARE(clicked.count(), clicks);
+    }
+};
+
+QTEST_MAIN(TestImageButton)
+#include "tst_image_button.moc"

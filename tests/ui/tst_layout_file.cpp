@@ -1,0 +1,187 @@
+// The layout file reader: what it rejects (and where it says so), what quoted values keep, and
+// the three built-in window definitions.
+#include "ui/layout_file.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A window line after a comment and a blank line, so that a bad line below it is line 4 or later.
+const QString kHead = u"# test window\n\nwindow | w | size: 10 × 10 | \n"_s;
+const QString kGoodRow = u"1 | a | label | 0, 0 | 5 × 5 | yes | caption: \"x\" | "_s;
+
+QString BuiltInText(const QString& fileName)
+{
+    QFile file(u":/layouts/"_s + fileName);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+}
+
+class TestLayoutFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void malformedLineIsNamed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("badLine");
+
+        auto row = [](const char* name, const QString& body, int line) {
+            QTest::newRow(name) << kHead + body << line;
+        };
+        row("row with a field missing", u"1 | a | label | 0, 0 | 5 × 5 | yes"_s, 4);
+        row("position with one number", u"1 | a | label | 0 | 5 × 5 | yes | | "_s, 4);
+        row("position not a number", u"1 | a | label | x, 0 | 5 × 5 | yes | | "_s, 4);
+        row("size without a times sign", u"1 | a | label | 0, 0 | 5 5 | yes | | "_s, 4);
+        row("visible neither yes nor no", u"1 | a | label | 0, 0 | 5 × 5 | maybe | | "_s, 4);
+        row("control without a name", u"1 |  | label | 0, 0 | 5 × 5 | yes | | "_s, 4);
+        row("look item without a colon", u"1 | a | label | 0, 0 | 5 × 5 | yes | caption \"x\" | "_s, 4);
+        row("event item without a colon", u"1 | a | label | 0, 0 | 5 × 5 | yes | | clicked Go"_s, 4);
+        row("unclosed quote swallows the separators",
+            u"1 | a | label | 0, 0 | 5 × 5 | yes | caption: \"x | "_s, 4);
+        row("first row numbered 2", u"2 | a | label | 0, 0 | 5 × 5 | yes | | "_s, 4);
+        row("row number repeated", kGoodRow + u"\n1 | b | label | 0, 0 | 5 × 5 | yes | | "_s, 5);
+        row("row after comments and blank lines",
+            kGoodRow + u"\n\n# note\n\n3 | b | label | 0, 0 | 5 × 5 | yes | | "_s, 8);
+        row("unknown line", kGoodRow + u"\nhello there"_s, 5);
+        row("second window line", u"window | v | size: 1 × 1 | "_s, 4);
+        row("nonvisual with a field missing", u"nonvisual | t | timer | interval: 1"_s, 4);
+        row("menu with a field missing", u"menu | m"_s, 4);
+        row("item before any menu", u"item | m | a | yes | "_s, 4);
+        row("item of another menu than the last", u"menu | m | \nitem | n | a | yes | "_s, 5);
+        row("item visible neither yes nor no", u"menu | m | \nitem | m | a | perhaps | "_s, 5);
+        row("bad line in a file with CRLF line ends", u"1 | a | label | 0, 0 | 5 × 5 | yes\r\n"_s, 4);
+    }
+
+    void malformedLineIsNamed()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, badLine);
+
+        QString error;
+        QVERIFY(!ParseLayout(text, &error));
+        QVERIFY2(error.startsWith(u"line %1:"_s.arg(badLine)), qPrintable(error));
+        const QString badText = text.split(u'\n').value(badLine - 1).trimmed();
+        QVERIFY2(error.contains(badText), qPrintable(error));
+    }
+
+    void windowLineIsRequired()
+    {
+        QString error;
+        QVERIFY(!ParseLayout(kGoodRow, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void quotedValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("leading and trailing spaces kept") << u"\"   a b  \""_s << u"   a b  "_s;
+        QTest::newRow("separators inside quotes") << u"\"a; b | c: d, e\""_s << u"a; b | c: d, e"_s;
+        QTest::newRow("escaped quote") << u"\"say \\\"hi\\\"\""_s << u"say \"hi\""_s;
+        QTest::newRow("empty quotes") << u"\"\""_s << QString();
+        QTest::newRow("unquoted value is trimmed") << u"   plain text  "_s << u"plain text"_s;
+        QTest::newRow("only spaces in quotes") << u"\"    \""_s << u"    "_s;
+    }
+
+    // Captions travel through the whole line: row separators, look items, then the quotes.
+    void quotedValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+
+        const QString layout = kHead + u"1 | a | label | 0, 0 | 5 × 5 | yes | caption: %1; text: #FFFFFF | "_s.arg(value);
+        QString error;
+        const auto def = ParseLayout(layout, &error);
+        QVERIFY2(def, qPrintable(error));
+        QCOMPARE(def->controls.size(), 1);
+        QCOMPARE(def->controls[0].look.Text(u"caption"_s), text);
+        QCOMPARE(def->controls[0].look.Text(u"text"_s), u"#FFFFFF"_s);
+    }
+
+    void playHintCaptionKeepsItsSpaces()
+    {
+        const auto def = ParseLayout(BuiltInText(u"main.layout"_s));
+        QVERIFY(def);
+        const ControlDef* strip = def->FindControl(u"播放遮蔽"_s);
+        QVERIFY(strip);
+        const QString expected = QString(16, u' ') + u"电影虽然好看"_s + QString(5, u' ') + u"但还是要注意休息哦"_s;
+        QCOMPARE(strip->look.Text(u"caption"_s), expected);
+    }
+
+    void builtInLayoutsParse_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("draggable");
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QStringList>("nonVisual");
+        QTest::addColumn<QStringList>("menus");
+
+        QTest::newRow("main window") << u"main.layout"_s << u"main"_s << QSize(1000, 585) << true
+                                     << QStringList { u"图形按钮1"_s, u"播放遮蔽"_s, u"网络电视列表提示"_s,
+                                            u"搜索按键"_s, u"搜索框"_s, u"收藏"_s, u"帮助提示"_s, u"资讯"_s,
+                                            u"电视"_s, u"电影"_s, u"公告"_s, u"版权申明"_s, u"版本号"_s,
+                                            u"关闭"_s, u"最小化"_s, u"播放"_s, u"标签2"_s, u"侧边1"_s,
+                                            u"侧边2"_s, u"顶部"_s, u"加载遮蔽"_s, u"主WEB窗口"_s,
+                                            u"电影资讯"_s, u"网络电视"_s, u"播放页图片"_s, u"播放页"_s }
+                                     << QStringList { u"数据库"_s, u"记录集"_s, u"历史数据库连接"_s, u"历史记录集"_s }
+                                     << QStringList { u"自定义右键"_s, u"播放页右键"_s, u"功能"_s };
+        QTest::newRow("history panel")
+            << u"history_panel.layout"_s << u"history panel"_s << QSize(120, 585) << false
+            << QStringList { u"底部"_s, u"关闭"_s, u"左边1"_s, u"右边"_s, u"删除全部"_s, u"删除选中"_s,
+                   u"顶部"_s, u"历史记录列表框"_s }
+            << QStringList { u"历史记录数据库"_s, u"历史记录记录集"_s, u"时钟1"_s } << QStringList {};
+        QTest::newRow("favourites panel")
+            << u"favourites_panel.layout"_s << u"favourites panel"_s << QSize(120, 585) << false
+            << QStringList { u"透明标签3"_s, u"透明标签2"_s, u"透明标签1"_s, u"标签2"_s, u"标签1"_s,
+                   u"标签3"_s, u"标签4"_s, u"我的收藏列表框"_s }
+            << QStringList { u"收藏数据库"_s, u"收藏记录集"_s, u"时钟1"_s } << QStringList {};
+    }
+
+    void builtInLayoutsParse()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(bool, draggable);
+        QFETCH(QStringList, controls);
+        QFETCH(QStringList, nonVisual);
+        QFETCH(QStringList, menus);
+
+        const QString text = BuiltInText(file);
+        QVERIFY2(!text.isEmpty(), "layout missing from the resources");
+        QString error;
+        const auto def = ParseLayout(text, &error);
+        QVERIFY2(def, qPrintable(error));
+        QCOMPARE(def->name, name);
+        QCOMPARE(def->look.Raw(u"size"_s).trimmed(), u"%1 × %2"_s.arg(size.width()).arg(size.height()));
+        QCOMPARE(def->look.Flag(u"draggable"_s), draggable);
+
+        QStringList rows, names;
+        for (const ControlDef& c : def->controls) {
+            names << c.name;
+            rows << QString::number(c.row);
+        }
+        QCOMPARE(names, controls);
+        QStringList expectedRows;
+        for (int row = 1; row <= controls.size(); ++row)
+            expectedRows << QString::number(row);
+        QCOMPARE(rows, expectedRows);
+
+        QStringList nonVisualNames, menuNames;
+        for (const ControlDef& c : def->nonVisual)
+            nonVisualNames << c.name;
+        for (const MenuDef& m : def->menus)
+            menuNames << m.name;
+        QCOMPARE(nonVisualNames, nonVisual);
+        QCOMPARE(menuNames, menus);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestLayoutFile)
+#include "tst_layout_file.moc"
