@@ -1,0 +1,343 @@
+// The library with the real main window and its browser panes: titles fetched from the page in
+// the main pane, recorder threads writing the history, and entries opened in the main pane.
+#include "browse/panes.h"
+#include "fixture_server.h"
+#include "library/current_page_title.h"
+#include "library/library_controls.h"
+#include "library/library_lock.h"
+#include "library_windows.h"
+#include "program_test_main.h"
+#include "remote/gbk.h"
+#include "tests/ui/web_test_setup.h"
+#include "ui/browser_pane.h"
+#include "ui/program_directory.h"
+
+#include <QSet>
+#include <QTest>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Panel)
+
+namespace {
+
+constexpr int kRecorderTimeoutMs = 30000;
+
+// A page of the video site as it is served: GBK, no declared character set.
+QByteArray FilmPage(const QString& title)
+{
+    return "<html><head><title>" + EncodeGbk(title) + "</title></head><body>film</body></html>";
+}
+
+// Runs RecordHistoryEntry on a thread of its own; the flag says when it has returned.
+std::shared_ptr<std::atomic<bool>> StartRecorder()
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([done] {
+        RecordHistoryEntry();
+        *done = true;
+    }).detach();
+    return done;
+}
+
+std::shared_ptr<std::atomic<QString*>> StartTitleFetch()
+{
+    auto title = std::make_shared<std::atomic<QString*>>(nullptr);
+    std::thread([title] { *title = new QString(FetchPageTitle()); }).detach();
+    return title;
+}
+
+} // namespace
+
+class TestLibraryBrowsing : public QObject {
+    Q_OBJECT
+
+private:
+    FixtureServer m_server;
+    std::unique_ptr<FreshProgramDirectory> m_directory;
+    Form* m_main = nullptr;
+    // Paths the program itself downloaded (the panes' own loads left out), in order.
+    mutable std::mutex m_mutex;
+    QStringList m_downloads;
+
+    QString File() const { return m_directory->LibraryFile(); }
+    QString Page(int n) const { return m_server.Address(u"/detail1/%1.html"_s.arg(n)); }
+    BrowserPane* MainPane() const { return m_main->Get<BrowserPane>(u"主WEB窗口"_s); }
+
+    // Serves page path with this title, noting the program's own downloads of it.
+    void Serve(const QString& path, const QByteArray& body, int status = 200)
+    {
+        m_server.On(path,
+            [this, body, status, path](
+                const httplib::Request& request, httplib::Response& response) {
+                if (request.get_header_value("User-Agent").rfind("Tessik/", 0) == 0) {
+                    const std::lock_guard lock(m_mutex);
+                    m_downloads << path;
+                }
+                response.status = status;
+                response.set_content(body.toStdString(), "text/html");
+            });
+    }
+    QStringList Downloads() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_downloads;
+    }
+
+    bool RecordNow()
+    {
+        const auto done = StartRecorder();
+        return QTest::qWaitFor([&] { return done->load(); }, kRecorderTimeoutMs);
+    }
+
+    Form* OpenPanel(Panel panel)
+    {
+        if (!ClickButton(OpenButtonOf(panel)))
+            return nullptr;
+        return FindWindow(WindowNameOf(panel));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PrepareWebEngineTest();
+        QVERIFY(m_server.Port() > 0);
+        for (int n = 0; n < 10; ++n)
+            Serve(u"/detail1/%1.html"_s.arg(n), FilmPage(u"片%1"_s.arg(n)));
+        Serve(u"/detail1/same-a.html"_s, FilmPage(u"同名"_s));
+        Serve(u"/detail1/same-b.html"_s, FilmPage(u"同名"_s));
+        Serve(u"/detail1/gone-a.html"_s, "<title>Not Found</title>", 404);
+        Serve(u"/detail1/gone-b.html"_s, "<title>Not Found</title>", 404);
+        Serve(u"/other.html"_s, "<html><title>other</title></html>");
+
+        RegisterLibraryControlKinds();
+        m_main = LoadWindow(u"main"_s, MainWindowLibraryHandlers(BuiltInDefinition(u"main"_s)));
+        QVERIFY(m_main);
+        QVERIFY(MainPane());
+    }
+
+    void cleanupTestCase()
+    {
+        DestroyWindows();
+        m_server.Stop();
+    }
+
+    void init()
+    {
+        m_directory = std::make_unique<FreshProgramDirectory>();
+        QVERIFY2(m_directory->IsValid(), qPrintable(m_directory->Error()));
+        SetProgramDirectoryForTests(m_directory->Path());
+        SetCurrentPageTitle({});
+        const std::lock_guard lock(m_mutex);
+        m_downloads.clear();
+    }
+
+    void cleanup()
+    {
+        for (const QString& name : { kHistoryPanelName, kFavouritesPanelName })
+            delete FindWindow(name);
+        SetProgramDirectoryForTests({});
+        m_directory.reset();
+    }
+
+    void fetchPageTitle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("GBK page without a declared charset") << u"/detail1/3.html"_s << u"片3"_s;
+        QTest::newRow("page that is not there: empty") << u"/detail1/gone-a.html"_s << QString();
+    }
+
+    void fetchPageTitle()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        SetCurrentPageTitle(u"earlier"_s);
+        MainPane()->SetAddress(m_server.Address(path));
+
+        const auto fetched = StartTitleFetch();
+        QTRY_VERIFY_WITH_TIMEOUT(fetched->load(), kRecorderTimeoutMs);
+        QCOMPARE(*fetched->load(), title);
+        QCOMPARE(CurrentPageTitle(), title);
+        QCOMPARE(Downloads(), QStringList { path });
+        delete fetched->load();
+    }
+
+    void record_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("rows");
+
+        QTest::newRow("one page") << QStringList { u"/detail1/1.html"_s }
+                                  << QStringList { u"片1 @ /detail1/1.html"_s };
+        QTest::newRow("the same page again: one row, now the newest")
+            << QStringList { u"/detail1/1.html"_s, u"/detail1/2.html"_s, u"/detail1/1.html"_s }
+            << QStringList { u"片1 @ /detail1/1.html"_s, u"片2 @ /detail1/2.html"_s };
+        QTest::newRow("two pages with one title: the later address")
+            << QStringList { u"/detail1/same-a.html"_s, u"/detail1/same-b.html"_s }
+            << QStringList { u"同名 @ /detail1/same-b.html"_s };
+        QTest::newRow("pages that fail: the empty name, the later address")
+            << QStringList { u"/detail1/gone-a.html"_s, u"/detail1/gone-b.html"_s }
+            << QStringList { u" @ /detail1/gone-b.html"_s };
+    }
+
+    // One recorder after another, with the history panel open: each new entry shows first.
+    void record()
+    {
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, rows);
+        MessageCatcher messages;
+        QVERIFY(OpenPanel(Panel::History));
+        for (const QString& page : pages) {
+            MainPane()->SetAddress(m_server.Address(page));
+            QVERIFY(RecordNow());
+            QTRY_COMPARE(PanelEntries(Panel::History).value(0), CurrentPageTitle());
+        }
+        QStringList stored = TableRows(File(), "历史记录");
+        for (QString& row : stored)
+            row.remove(m_server.Address({}));
+        std::reverse(stored.begin(), stored.end());
+        QCOMPARE(stored, rows);
+        QTRY_COMPARE(PanelEntries(Panel::History), NamesOf(rows));
+        QCOMPARE(messages.Messages(), QStringList());
+    }
+
+    void recordWithPanelClosed()
+    {
+        MainPane()->SetAddress(Page(4));
+        QVERIFY(RecordNow());
+        QCOMPARE(NamesOf(TableRows(File(), "历史记录")), QStringList { u"片4"_s });
+        QTest::qWait(0);
+        QVERIFY(!FindWindow(kHistoryPanelName));
+    }
+
+    void addToHistory()
+    {
+        MainPane()->SetAddress(Page(5));
+        AddToHistory();
+        QTRY_COMPARE_WITH_TIMEOUT(TableRows(File(), "历史记录"),
+            QStringList { u"片5 @ "_s + Page(5) }, kRecorderTimeoutMs);
+    }
+
+    void twoRecordersForOneName()
+    {
+        MainPane()->SetAddress(Page(6));
+        const auto first = StartRecorder();
+        const auto second = StartRecorder();
+        QTRY_VERIFY_WITH_TIMEOUT(first->load() && second->load(), kRecorderTimeoutMs);
+        QCOMPARE(TableRows(File(), "历史记录"), QStringList { u"片6 @ "_s + Page(6) });
+    }
+
+    // Fifty film pages load one after the other without waiting: ten titles, five loads each.
+    // Each recorder reads the address when its turn comes, so which page it records is not
+    // fixed; what it downloaded says which titles must be there, once each.
+    void fiftyPagesInQuickSuccession()
+    {
+        constexpr int kPages = 50;
+        QVERIFY(OpenPanel(Panel::History));
+        MessageCatcher messages;
+        auto finished = std::make_shared<std::atomic<int>>(0);
+        for (int i = 0; i < kPages; ++i) {
+            MainPane()->SetAddress(Page(i % 10));
+            std::thread([finished] {
+                RecordHistoryEntry();
+                ++*finished;
+            }).detach();
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished->load(), kPages, 60000);
+
+        QCOMPARE(Downloads().size(), kPages);
+        QSet<QString> titles;
+        for (const QString& path : Downloads())
+            titles << u"片"_s + path.section(u'/', 2).section(u'.', 0, 0);
+        const QStringList rows = TableRows(File(), "历史记录");
+        const QStringList names = NamesOf(rows);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()), titles);
+        QCOMPARE(names.size(), titles.size());
+        for (const QString& row : rows)
+            QVERIFY2(row.section(u" @ "_s, 1).startsWith(m_server.Address(u"/detail1/"_s)),
+                qPrintable(row));
+        QStringList newestFirst = names;
+        std::reverse(newestFirst.begin(), newestFirst.end());
+        QTRY_COMPARE(PanelEntries(Panel::History), newestFirst);
+        QCOMPARE(IntegrityCheck(File()), u"ok"_s);
+        QCOMPARE(messages.Messages(), QStringList());
+        QVERIFY(LibraryLock.try_lock());
+        LibraryLock.unlock();
+    }
+
+    void recordWithFileMissing()
+    {
+        QVERIFY(QFile::remove(File()));
+        MessageCatcher messages;
+        MainPane()->SetAddress(Page(7));
+        QVERIFY(RecordNow());
+        QCOMPARE(Downloads(), QStringList { u"/detail1/7.html"_s });
+        QVERIFY(!QFileInfo::exists(File()));
+        QCOMPARE(messages.Messages(), QStringList());
+    }
+
+    // The favourite is the title fetched last, with the main pane's address at the moment of the
+    // add, even when the pane has moved on.
+    void addToFavouritesAfterLeavingThePage()
+    {
+        MainPane()->SetAddress(Page(8));
+        const auto fetched = StartTitleFetch();
+        QTRY_VERIFY_WITH_TIMEOUT(fetched->load(), kRecorderTimeoutMs);
+        delete fetched->load();
+        const QString other = m_server.Address(u"/other.html"_s);
+        MainPane()->SetAddress(other);
+
+        MessageCatcher messages;
+        m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
+        QCOMPARE(TableRows(File(), "我的收藏"), QStringList { u"片8 @ "_s + other });
+        QCOMPARE(messages.Messages(), QStringList());
+    }
+
+    void openEntry_data()
+    {
+        QTest::addColumn<Panel>("panel");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("page"); // -1: the empty address
+
+        QTest::newRow("history entry") << Panel::History << 1 << 2;
+        QTest::newRow("favourite") << Panel::Favourites << 1 << 2;
+        QTest::newRow("history placeholder: the empty address") << Panel::History << 0 << -1;
+        QTest::newRow("favourites placeholder: the empty address") << Panel::Favourites << 0 << -1;
+    }
+
+    void openEntry()
+    {
+        QFETCH(Panel, panel);
+        QFETCH(int, entry);
+        QFETCH(int, page);
+        if (page >= 0) {
+            // Listed newest first in the history, in table order in the favourites.
+            const QStringList rows = panel == Panel::History
+                ? QStringList { u"片2 @ "_s + Page(2), u"片1 @ "_s + Page(1) }
+                : QStringList { u"片1 @ "_s + Page(1), u"片2 @ "_s + Page(2) };
+            QVERIFY(AddRows(File(), panel, rows));
+            entry = 1;
+        }
+        MainPane()->SetAddress(m_server.Address(u"/other.html"_s));
+        ShowTvPane();
+        QVERIFY(!MainPane()->isVisible());
+
+        QVERIFY(OpenPanel(panel));
+        QVERIFY(DoubleClickEntry(PanelList(panel), page >= 0 ? entry : 0));
+
+        QCOMPARE(MainPane()->Address(), page >= 0 ? Page(page) : QString());
+        QVERIFY(MainPane()->isVisible());
+        QVERIFY(!m_main->Get<QWidget>(u"网络电视"_s)->isVisible());
+        QVERIFY(m_main->Get<ImageButton>(u"电影"_s)->Disabled()); // the movies tab is marked
+    }
+};
+
+TESSIK_PROGRAM_TEST_MAIN(TestLibraryBrowsing)
+#include "tst_library_browsing.moc"
