@@ -1,0 +1,72 @@
+// The baseline for start-up figures: one 1000 × 585 web view showing a given address and
+// nothing else. Prints the milliseconds from main() to the window's first paint and to the
+// page's load, then stays until it is killed.
+#include <QApplication>
+#include <QWebEngineView>
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const auto kStart = std::chrono::steady_clock::now();
+
+double MsSinceStart()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
+}
+
+// Reports the first paint of any widget of the window: the view paints through a child.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget* window)
+        : m_window(window)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
+            m_seen = true;
+            std::printf("painted %.1f\n", MsSinceStart());
+            std::fflush(stdout);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_seen = false;
+};
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_bare_view URL\n");
+        return 2;
+    }
+    // Chromium's sandbox cannot start as root; for every other user it stays on.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+
+    QWebEngineView view;
+    view.setWindowTitle(u"bare view"_s);
+    view.setGeometry(50, 50, 1000, 585);
+    FirstPaint firstPaint(&view);
+    app.installEventFilter(&firstPaint);
+    QObject::connect(&view, &QWebEngineView::loadFinished, &view, [](bool ok) {
+        std::printf("loaded %.1f %s\n", MsSinceStart(), ok ? "ok" : "failed");
+        std::fflush(stdout);
+    });
+    view.setUrl(QUrl(QString::fromLocal8Bit(argv[1])));
+    view.show();
+    return app.exec();
+}
