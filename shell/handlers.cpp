@@ -4,6 +4,11 @@
 #include "browse/navigation.h"
 #include "browse/panes.h"
 #include "browse/search.h"
+#include "library/favourites.h"
+#include "library/favourites_panel.h"
+#include "library/history_panel.h"
+#include "library/history_recorder.h"
+#include "library/library_controls.h"
 #include "shell/chrome.h"
 #include "shell/main_window.h"
 #include "ui/window_loader.h"
@@ -37,6 +42,10 @@ const Handlers& MainWindowHandlers()
             { u"OnCloseLabelMouseDown"_s, OnCloseLabelMouseDown },
             { u"OnMinimizeLabelMouseDown"_s, OnMinimizeLabelMouseDown },
             { u"OnCopyrightLabelMouseDown"_s, OnCopyrightLabelMouseDown },
+            { u"ShowHistoryPanel"_s, ShowHistoryPanel },
+            { u"ShowFavouritesPanel"_s, ShowFavouritesPanel },
+            { u"AddToFavourites"_s, AddToFavourites },
+            { u"AddToHistory"_s, AddToHistory },
         };
         h.keyDown = { { u"OnSearchBoxKeyDown"_s, OnSearchBoxKeyDown } };
         h.newWindow = { { u"OnMainPaneNewWindow"_s, OnMainPaneNewWindow } };
@@ -45,4 +54,9 @@ const Handlers& MainWindowHandlers()
     return handlers;
 }
 
-void LoadMainWindow() { LoadWindow(u"main"_s, MainWindowHandlers()); }
+void LoadMainWindow()
+{
+    RegisterLibraryControlKinds();
+    SetFilmPageLoadedAction(StartFilmPageThreads);
+    LoadWindow(u"main"_s, MainWindowHandlers());
+}
