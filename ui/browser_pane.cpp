@@ -2,7 +2,10 @@
 
 #include "ui/browser_profile.h"
 #include "ui/external_link.h"
+#include "ui/fullscreen.h"
+#include "ui/page_recovery.h"
 
+#include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
@@ -11,19 +14,34 @@ using namespace Qt::StringLiterals;
 BrowserPane::BrowserPane(QWidget* parent)
     : QWebEngineView(parent)
 {
-    auto* page = new QWebEnginePage(BrowserProfile(), this);
+    QWebEnginePage* page = NewBrowserPage(this);
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadStarted, this, [this] {
+        if (m_noticeLoading)
+            return;
+        m_noticeShown = false;
         if (onLoadBegins)
             onLoadBegins();
     });
     connect(this, &QWebEngineView::loadFinished, this, [this] {
+        if (m_noticeLoading) {
+            m_noticeLoading = false;
+            m_noticeShown = true;
+            return;
+        }
         if (onLoadComplete)
             onLoadComplete();
     });
     connect(page, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request.requestedUrl()); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+        [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+            // Not from inside the engine's own report of the death.
+            if (status != QWebEnginePage::NormalTerminationStatus)
+                QTimer::singleShot(0, this, &BrowserPane::OnPageDied);
+        });
+    AllowFullscreen(this);
 }
 
 QString BrowserPane::BlankAddress() { return u" "_s; }
@@ -38,6 +56,7 @@ QString BrowserPane::Address() const
 
 void BrowserPane::SetAddress(const QString& address)
 {
+    m_noticeLoading = false;
     m_written = true;
     m_writtenAddress = address;
     m_writtenUrl = address == BlankAddress() ? QUrl(u"about:blank"_s) : QUrl(address);
@@ -51,4 +70,19 @@ void BrowserPane::OnNewWindowRequested(const QUrl& requested)
     m_linkAddress.clear();
     if (!result)
         OpenExternalLink(requested);
+}
+
+void BrowserPane::OnPageDied()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const AfterPageDeath step = NextStepAfterPageDeath(m_lastPageDeath, now, PageDeathWindow());
+    m_lastPageDeath = now;
+    if (step == AfterPageDeath::Reload && !m_noticeShown) {
+        page()->triggerAction(QWebEnginePage::Reload);
+        return;
+    }
+    // The notice stands on the dead page's address, so the pane still reads what was written.
+    const QUrl last = url();
+    m_noticeLoading = true;
+    page()->setHtml(PageStoppedNotice(last), last);
 }

@@ -3,6 +3,7 @@
 
 #include <QWebEngineView>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -30,9 +31,17 @@ public:
 
 private:
     void OnNewWindowRequested(const QUrl& requested);
+    // The page's process died: load it again, or show our notice when it died just before.
+    void OnPageDied();
+
 
     QString m_writtenAddress;
     QUrl m_writtenUrl;
     bool m_written = false;
     QString m_linkAddress;
+    std::optional<std::chrono::steady_clock::time_point> m_lastPageDeath;
+    // Our own notice page is loading or shown: its loads are not the site's, and the pane's
+    // load events stay quiet for them.
+    bool m_noticeLoading = false;
+    bool m_noticeShown = false;
 };

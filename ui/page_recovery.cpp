@@ -1,0 +1,42 @@
+#include "ui/page_recovery.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Long enough that a page which dies while loading, or right after, counts as dying again;
+// short enough that a page which played for a while gets its one reload each time.
+PageDeathClock::duration g_window = std::chrono::seconds(30);
+}
+
+AfterPageDeath NextStepAfterPageDeath(std::optional<PageDeathClock::time_point> previousDeath,
+    PageDeathClock::time_point now, PageDeathClock::duration window)
+{
+    if (previousDeath && now - *previousDeath < window)
+        return AfterPageDeath::ShowNotice;
+    return AfterPageDeath::Reload;
+}
+
+PageDeathClock::duration PageDeathWindow() { return g_window; }
+
+void SetPageDeathWindowForTests(PageDeathClock::duration window) { g_window = window; }
+
+QString PageStoppedNotice(const QUrl& lastAddress)
+{
+    const QString target = lastAddress.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    return uR"(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>页面意外停止了</title>
+<style>
+html, body { height: 100%; margin: 0; }
+body { display: flex; flex-direction: column; align-items: center; justify-content: center;
+  background: #f4f4f4; color: #333; font: 15px "WenQuanYi Zen Hei", "Noto Sans CJK SC", sans-serif; }
+h1 { font-size: 20px; font-weight: normal; margin: 0 0 8px; }
+p { margin: 0 0 20px; color: #777; }
+a#retry { padding: 7px 26px; border-radius: 3px; background: #2b7bd6; color: #fff;
+  text-decoration: none; }
+a#retry:hover { background: #3d8de8; }
+</style></head>
+<body><h1>页面意外停止了</h1><p>这个页面连续两次停止了运行。</p>
+<a id="retry" href=")"_s
+        + target + uR"(">重试</a></body></html>
+)"_s;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What a pane does when the process of its page dies: load the page again once, and when it
+// dies again soon after, show a notice of ours with a retry instead of trying on and on.
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+enum class AfterPageDeath { Reload, ShowNotice };
+
+using PageDeathClock = std::chrono::steady_clock;
+
+// Reload, unless the previous death lies less than `window` back. Pure.
+AfterPageDeath NextStepAfterPageDeath(std::optional<PageDeathClock::time_point> previousDeath,
+    PageDeathClock::time_point now, PageDeathClock::duration window);
+
+// How close two deaths must come to stop reloading. UI thread.
+PageDeathClock::duration PageDeathWindow();
+// Tests set their own window (zero: every death reloads). UI thread.
+void SetPageDeathWindowForTests(PageDeathClock::duration window);
+
+// The notice page: the page stopped, and a retry button that goes to lastAddress. Pure.
+QString PageStoppedNotice(const QUrl& lastAddress);
