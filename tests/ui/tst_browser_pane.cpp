@@ -52,6 +52,8 @@ private slots:
         QTest::newRow("blank address") << QStringList { u" "_s } << u" "_s;
         QTest::newRow("loopback page") << QStringList { u"/page"_s } << u"/page"_s;
         QTest::newRow("page with a query") << QStringList { u"/page?id=12&x=y"_s } << u"/page?id=12&x=y"_s;
+        QTest::newRow("search address with a Chinese word")
+            << QStringList { u"/page?searchword=周星驰 电影"_s } << u"/page?searchword=周星驰 电影"_s;
         QTest::newRow("redirect reads where it landed") << QStringList { u"/moved"_s } << u"/page"_s;
         QTest::newRow("page that sends itself elsewhere") << QStringList { u"/jump"_s } << u"/landing"_s;
         QTest::newRow("page, then blank") << QStringList { u"/page"_s, u" "_s } << u" "_s;
