@@ -68,6 +68,7 @@ private slots:
     void NavigationActsOnHiddenMainPane();
     void NewWindowLinks_data();
     void NewWindowLinks();
+    void LoadingMaskFollowsMainPaneLoads();
     void StatementAndMinimise();
 
 private:
@@ -308,6 +309,22 @@ void TestStartup::NewWindowLinks()
         QCOMPARE(main->Address(), site);
     }
     QCOMPARE(QApplication::topLevelWidgets().count(QApplication::activeWindow()), 1);
+}
+
+void TestStartup::LoadingMaskFollowsMainPaneLoads()
+{
+    QTest::mouseClick(m_window->Get<ImageButton>(u"电视"_s), Qt::LeftButton);
+    QVERIFY(!Shown(u"公告"_s));
+    const QString site = m_program.server.SiteAddress();
+    m_program.server.SetFault(u"/site/detail1/7.html"_s, DemoServer::Fault::Hang);
+    Pane(u"主WEB窗口"_s)->SetAddress(site + u"detail1/7.html"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(u"加载遮蔽"_s), kPageTimeout);
+    QVERIFY(Shown(u"网络电视"_s)); // the TV tab stays in view under a hidden pane's load
+    m_program.server.SetFault(u"/site/detail1/7.html"_s, DemoServer::Fault::None);
+    LoadInMainPane(site + u"detail1/8.html"_s);
+    QVERIFY(!Shown(u"加载遮蔽"_s));
+    QVERIFY(Shown(u"公告"_s)); // a finished main-pane page brings the announcement line back
+    QVERIFY(Shown(u"网络电视"_s));
 }
 
 void TestStartup::StatementAndMinimise()
