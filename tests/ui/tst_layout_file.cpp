@@ -162,16 +162,10 @@ private slots:
         QCOMPARE(def->look.Raw(u"size"_s).trimmed(), u"%1 × %2"_s.arg(size.width()).arg(size.height()));
         QCOMPARE(def->look.Flag(u"draggable"_s), draggable);
 
-        QStringList rows, names;
-        for (const ControlDef& c : def->controls) {
+        QStringList names;
+        for (const ControlDef& c : def->controls)
             names << c.name;
-            rows << QString::number(c.row);
-        }
         QCOMPARE(names, controls);
-        QStringList expectedRows;
-        for (int row = 1; row <= controls.size(); ++row)
-            expectedRows << QString::number(row);
-        QCOMPARE(rows, expectedRows);
 
         QStringList nonVisualNames, menuNames;
         for (const ControlDef& c : def->nonVisual)

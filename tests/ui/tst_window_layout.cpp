@@ -1,7 +1,6 @@
 // The three built-in windows as loaded: every control where its table puts it, stacked in table
 // order, pressed where they overlap, their pictures anchored at their top-left corners, and the
 // main window dragged by what takes no input of its own.
-#include "ui/browser_pane.h"
 #include "ui/edit_box.h"
 #include "ui/external_link.h"
 #include "ui/form.h"
