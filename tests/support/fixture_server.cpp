@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-FixtureServer::FixtureServer()
+FixtureServer::FixtureServer(int port)
 {
     // Short keep-alive and read waits keep Stop() quick while a client holds a connection.
     m_server.set_keep_alive_timeout(1);
@@ -32,7 +32,10 @@ FixtureServer::FixtureServer()
             response.set_content("not found", "text/plain");
         }
     });
-    const int port = m_server.bind_to_any_port("127.0.0.1");
+    if (port == 0)
+        port = m_server.bind_to_any_port("127.0.0.1");
+    else if (!m_server.bind_to_port("127.0.0.1", port))
+        port = 0;
     if (port <= 0)
         return;
     m_thread = std::thread([this] { m_server.listen_after_bind(); });

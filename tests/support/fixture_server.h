@@ -17,8 +17,9 @@ class FixtureServer {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-    // Starts listening at once; Port() is 0 if that failed.
-    FixtureServer();
+    // Starts listening at once on 127.0.0.1:port, 0 for any free port; Port() is 0 if that
+    // failed (also when the port is taken).
+    explicit FixtureServer(int port = 0);
     // Stops and joins, after waking every handler that waits for the stop.
     ~FixtureServer();
     FixtureServer(const FixtureServer&) = delete;

@@ -1,0 +1,255 @@
+// The program's real main window in a process of its own, against a loopback server that
+// misbehaves in one way. The start-up runs once per process, so the robustness tests start this
+// once per case; it checks what the window shows and ends through the close label, whose exit
+// code the test reads.
+
+#include "fault_case.h"
+#include "fixture_server.h"
+#include "program_test_main.h"
+#include "remote/announcements.h"
+#include "remote/gbk.h"
+#include "shell/globals.h"
+#include "shell/handlers.h"
+#include "shell/main_window.h"
+#include "ui/browser_pane.h"
+#include "ui/form.h"
+#include "ui/labels.h"
+#include "ui/program_directory.h"
+#include "ui/ui_thread.h"
+#include "ui/window_loader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Generous: the start-up download gives up after 20 s at the most.
+constexpr int kHangBoundMs = 60000;
+
+const QString kSitePath = u"/vistor/wangzhi.txt"_s;
+const QString kAnnouncementPath = u"/vistor/gonggao.txt"_s;
+const QString kTipsPath = u"/vistor/bangzhutishi.txt"_s;
+const QString kNoticeAddress = u"http://127.0.0.1:1/notice"_s;
+const QString kFailureText = u"公告获取失败，请点此登录官方论坛查看 "_s;
+
+void Report(const QString& line)
+{
+    std::printf("%s%s\n", kReportPrefix, line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// A line as it should read once its text has been fetched (or has failed).
+struct LineExpectation {
+    std::optional<QString> caption;
+    std::optional<QString> linkTarget;
+    // For texts of invalid GBK: the caption must carry the replacement character.
+    bool replaced = false;
+};
+
+// Each published text well-formed, and long enough that one byte a second cannot deliver it
+// before the download's low-speed limit gives up on it.
+QByteArray NormalText(const QString& path, const QString& base)
+{
+    if (path == kSitePath)
+        return EncodeGbk(base + u"/site/"_s);
+    if (path == kAnnouncementPath)
+        return EncodeGbk(u"正常公告：今晚更新@@"_s + kNoticeAddress);
+    return EncodeGbk(u"双击历史记录里的影片名可以再次打开它"_s);
+}
+
+QByteArray InvalidGbkText(const QString& path, const QString& base)
+{
+    // 0xFF never starts a GBK character, 0x80 is not one, and a lead byte at the very end has
+    // lost its second half.
+    if (path == kSitePath)
+        return EncodeGbk(base + u"/site/"_s) + "\xff\x80/";
+    if (path == kAnnouncementPath)
+        return EncodeGbk(u"坏"_s) + "\xff" + EncodeGbk(u"公告"_s) + "\x80"
+            + EncodeGbk(u"@@"_s + kNoticeAddress);
+    return EncodeGbk(u"坏"_s) + "\xff" + EncodeGbk(u"提示"_s) + "\x81";
+}
+
+// The program directory as the build lays it: a fresh library file and the local pages.
+bool MakeProgramDirectory(const QString& directory)
+{
+    const QString built = qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR");
+    if (built.isEmpty() || !QDir().mkpath(directory + u"/tv"_s))
+        return false;
+    for (const QString& file : { u"sddc.cee"_s, u"tv/tv.htm"_s, u"tv/kongxian.html"_s }) {
+        if (!QFile::copy(built + u'/' + file, directory + u'/' + file))
+            return false;
+    }
+    return true;
+}
+}
+
+class TestProgramUnderFault : public QObject {
+    Q_OBJECT
+private slots:
+    void ContentServerFault();
+
+private:
+    Form* StartProgram(const QString& contentServer);
+    bool WindowAnswers();
+    void PressCloseLabel();
+
+    QTemporaryDir m_programDirectory;
+    QElapsedTimer m_sinceStart;
+};
+
+Form* TestProgramUnderFault::StartProgram(const QString& contentServer)
+{
+    if (!MakeProgramDirectory(m_programDirectory.path()))
+        return nullptr;
+    SetProgramDirectoryForTests(m_programDirectory.path());
+    SetContentServerBaseForTests(contentServer);
+    m_sinceStart.start();
+    ResetGlobals();
+    // The creation handler downloads the site address on this thread before the window shows.
+    LoadMainWindow();
+    Report(u"start-up took %1 ms"_s.arg(m_sinceStart.elapsed()));
+    return MainWindow();
+}
+
+// A call queued to the UI thread from a worker completes: the window takes events again.
+bool TestProgramUnderFault::WindowAnswers()
+{
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    std::thread([answered] {
+        OnUiThread([] {});
+        *answered = true;
+    }).detach();
+    if (!QTest::qWaitFor([&] { return answered->load(); }, kHangBoundMs))
+        return false;
+    Report(u"a queued call ran %1 ms after it was posted"_s.arg(sinceAsked.elapsed()));
+    return true;
+}
+
+void TestProgramUnderFault::PressCloseLabel()
+{
+    auto* close = MainWindow() ? MainWindow()->Get<TransparentLabel>(u"关闭"_s) : nullptr;
+    QVERIFY(close);
+    Report(QString::fromLatin1(kClosingLine).mid(qsizetype(sizeof kReportPrefix) - 1));
+    QTest::mousePress(close, Qt::LeftButton, {}, close->rect().center());
+    QFAIL("the close label left the program running");
+}
+
+void TestProgramUnderFault::ContentServerFault()
+{
+    const QString faultPath = qEnvironmentVariable(kFaultPathVariable);
+    const QString fault = qEnvironmentVariable(kFaultVariable);
+    QVERIFY2(!fault.isEmpty(), "no case given: this runs as a child of the robustness tests");
+
+    FixtureServer server;
+    QVERIFY(server.Port() != 0);
+    const QString base = server.Address({});
+    server.OnBody(u"/site/"_s,
+        EncodeGbk(
+            u"<html><head><meta charset=\"gbk\"><title>首页</title></head><body>首页</body></html>"_s),
+        "text/html; charset=gbk");
+    for (const QString& path : { kSitePath, kAnnouncementPath, kTipsPath })
+        server.OnBody(path, NormalText(path, base));
+
+    // failed: the download gives nothing; junk and invalid GBK arrive and are shown as decoded.
+    bool failed = true;
+    QByteArray delivered;
+    QString contentServer = base;
+    if (fault == u"server down"_s) {
+        contentServer = u"http://127.0.0.1:%1"_s.arg(FixtureServer::RefusedPort());
+    } else if (fault == u"refused"_s) {
+        // One text alone behind a dead port: the server sends that request on to it.
+        server.OnRedirect(
+            faultPath, u"http://127.0.0.1:%1"_s.arg(FixtureServer::RefusedPort()) + faultPath);
+    } else if (fault == u"hang"_s) {
+        server.OnHang(faultPath);
+    } else if (fault == u"drip"_s) {
+        server.OnDrip(faultPath, NormalText(faultPath, base), std::chrono::seconds(1));
+    } else if (fault == u"20 MB"_s) {
+        // Chunked, so only the running count of bytes can stop it.
+        server.OnBig(faultPath, 20 * 1024 * 1024, false);
+    } else if (fault == u"junk"_s) {
+        delivered = JunkBytes(4096);
+        failed = false;
+        server.OnBody(faultPath, delivered, "application/octet-stream");
+    } else if (fault == u"invalid GBK"_s) {
+        delivered = InvalidGbkText(faultPath, base);
+        failed = false;
+        server.OnBody(faultPath, delivered);
+    } else if (fault == u"empty"_s) {
+        server.OnBody(faultPath, {});
+    } else {
+        QFAIL(qPrintable(u"unknown fault "_s + fault));
+    }
+    auto faulty
+        = [&](const QString& path) { return fault == u"server down"_s || path == faultPath; };
+
+    // What each line shows once its text has come (or failed to come).
+    std::optional<QString> siteAddress = base + u"/site/"_s;
+    LineExpectation announcement { u"公告：正常公告：今晚更新"_s, kNoticeAddress };
+    LineExpectation tips { u"小提示：双击历史记录里的影片名可以再次打开它"_s, std::nullopt };
+    if (faulty(kSitePath))
+        siteAddress = failed ? std::optional<QString>(QString()) : std::nullopt; // empty main pane
+    if (faulty(kAnnouncementPath)) {
+        if (failed || fault == u"junk"_s) // no "@@" in either
+            announcement = { kFailureText, contentServer + u"/bbs/"_s };
+        else
+            announcement = { u"公告："_s + DecodeGbk(delivered.left(delivered.indexOf("@@"))),
+                kNoticeAddress, true };
+    }
+    if (faulty(kTipsPath))
+        tips = { u"小提示："_s + DecodeGbk(delivered), std::nullopt, fault == u"invalid GBK"_s };
+
+    Form* window = StartProgram(contentServer);
+    QVERIFY(window);
+    QVERIFY(m_sinceStart.elapsed() < kHangBoundMs);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+
+    auto* pane = window->Get<BrowserPane>(u"主WEB窗口"_s);
+    auto* announcementLine = window->Get<LinkLabel>(u"公告"_s);
+    auto* tipsLine = window->Get<TransparentLabel>(u"帮助提示"_s);
+    QVERIFY(pane && announcementLine && tipsLine);
+    if (siteAddress) {
+        QCOMPARE(pane->Address(), *siteAddress);
+        if (siteAddress->isEmpty())
+            QVERIFY(!server.Requests().contains(u"/site/"_s));
+    }
+    auto waitFor = [&](const char* what, const std::function<bool()>& shown) {
+        if (!QTest::qWaitFor(shown, kHangBoundMs))
+            return false;
+        Report(u"%1 showed %2 ms after the start"_s.arg(QLatin1String(what))
+                   .arg(m_sinceStart.elapsed()));
+        return true;
+    };
+    QVERIFY2(waitFor("the announcement line",
+                 [&] {
+                     return announcementLine->Caption() == announcement.caption
+                         && announcementLine->LinkTarget() == announcement.linkTarget;
+                 }),
+        qPrintable(u"shows \"%1\" linking to \"%2\""_s.arg(
+            announcementLine->Caption(), announcementLine->LinkTarget())));
+    QVERIFY2(waitFor("the tips line", [&] { return tipsLine->Caption() == tips.caption; }),
+        qPrintable(u"shows \"%1\""_s.arg(tipsLine->Caption())));
+    if (announcement.replaced)
+        QVERIFY(announcementLine->Caption().contains(QChar::ReplacementCharacter));
+    if (tips.replaced)
+        QVERIFY(tipsLine->Caption().contains(QChar::ReplacementCharacter));
+    // Still answering once every line has had its text.
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+
+    PressCloseLabel();
+}
+
+TESSIK_PROGRAM_TEST_MAIN(TestProgramUnderFault)
+#include "program_under_fault.moc"
