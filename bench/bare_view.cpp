@@ -3,7 +3,6 @@
 // page's load, then stays until it is killed.
 #include <QApplication>
 #include <QWebEngineView>
-
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
@@ -15,7 +14,8 @@ const auto kStart = std::chrono::steady_clock::now();
 
 double MsSinceStart()
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart)
+        .count();
 }
 
 // Reports the first paint of any widget of the window: the view paints through a child.

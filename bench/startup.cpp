@@ -33,16 +33,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,9 +48,10 @@ namespace {
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 // A transparent 1 × 1 PNG: the home page's pictures and its last resource.
-const QByteArray kPixel = QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000000100000001080600"
-                                              "00001f15c4890000000d49444154789c6300010000050001"
-                                              "0d0a2db40000000049454e44ae426082");
+const QByteArray kPixel
+    = QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000000100000001080600"
+                          "00001f15c4890000000d49444154789c6300010000050001"
+                          "0d0a2db40000000049454e44ae426082");
 
 QByteArray Gbk(const QString& text)
 {
@@ -62,12 +61,14 @@ QByteArray Gbk(const QString& text)
 
 QByteArray HomePage()
 {
-    QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>首页</title>"
-                      "<style>body{font:12px sans-serif;margin:0}li{display:inline-block;width:180px;"
-                      "height:90px;margin:4px;background:#eef}</style></head><body><h1>最新电影</h1><ul>";
+    QByteArray page
+        = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>首页</title>"
+          "<style>body{font:12px sans-serif;margin:0}li{display:inline-block;width:180px;"
+          "height:90px;margin:4px;background:#eef}</style></head><body><h1>最新电影</h1><ul>";
     for (int i = 0; page.size() < 60 * 1024; ++i) {
-        page += QStringLiteral("<li><a href=\"/site/detail1/%1.html\"><img src=\"/site/img/%2.png\" width=40 "
-                               "height=56>影片 %1</a> 导演 某某 主演 某某 某某 2012 剧情 爱情 片长 98 分钟</li>")
+        page += QStringLiteral(
+            "<li><a href=\"/site/detail1/%1.html\"><img src=\"/site/img/%2.png\" width=40 "
+            "height=56>影片 %1</a> 导演 某某 主演 某某 某某 2012 剧情 爱情 片长 98 分钟</li>")
                     .arg(i)
                     .arg(i % 24)
                     .toUtf8();
@@ -76,7 +77,8 @@ QByteArray HomePage()
     // from the server. (The last picture is asked for earlier, as soon as the engine has
     // scanned the page's text.)
     page += "</ul><img src=\"/done.png\" width=1 height=1>"
-            "<script>addEventListener('load', () => { new Image().src = '/loaded.png'; })</script></body></html>";
+            "<script>addEventListener('load', () => { new Image().src = '/loaded.png'; "
+            "})</script></body></html>";
     return page;
 }
 
@@ -133,22 +135,26 @@ private:
         if (path == u"/vistor/wangzhi.txt"_s) {
             body = Gbk(Base() + u"/site/"_s);
         } else if (path == u"/vistor/gonggao.txt"_s) {
-            body = Gbk(u"欢迎使用，片库每日更新@@%1/bbs/!!春节期间服务器维护@@%1/bbs/"_s.arg(Base()));
+            body = Gbk(
+                u"欢迎使用，片库每日更新@@%1/bbs/!!春节期间服务器维护@@%1/bbs/"_s.arg(Base()));
         } else if (path == u"/vistor/bangzhutishi.txt"_s) {
-            body = Gbk(u"双击历史记录可直接打开影片@右键菜单可以加入收藏@点此打开列表可看网络电视"_s);
+            body = Gbk(
+                u"双击历史记录可直接打开影片@右键菜单可以加入收藏@点此打开列表可看网络电视"_s);
         } else if (path == u"/site/"_s) {
             static const QByteArray home = HomePage();
             body = home;
             type = "text/html; charset=utf-8";
-        } else if (path == u"/done.png"_s || path == u"/loaded.png"_s || path.startsWith(u"/site/img/"_s)) {
+        } else if (path == u"/done.png"_s || path == u"/loaded.png"_s
+            || path.startsWith(u"/site/img/"_s)) {
             body = kPixel;
             type = "image/png";
         } else {
             status = 404;
             body = "not found";
         }
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found")
-            + "\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size())
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(status)
+            + (status == 200 ? " OK" : " Not Found") + "\r\nContent-Type: " + type
+            + "\r\nContent-Length: " + QByteArray::number(body.size())
             + "\r\nCache-Control: no-store\r\nConnection: keep-alive\r\n\r\n" + body;
         socket->write(response);
     }
@@ -182,14 +188,15 @@ public:
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
         const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom
-            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
         if (!atom)
             return false;
         m_pidAtom = atom->atom;
         free(atom);
         xcb_flush(m_connection);
-        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
+        m_notifier = new QSocketNotifier(
+            xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] { Read(); });
         return true;
     }
@@ -316,7 +323,8 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     QElapsedTimer clock;
     fixture.Reset(&clock);
     watcher.onMapped = [&](quint32 pid, QSize size) {
-        if (std::isnan(sample.mapped) && pid == quint32(process.processId()) && size == QSize(1000, 585))
+        if (std::isnan(sample.mapped) && pid == quint32(process.processId())
+            && size == QSize(1000, 585))
             sample.mapped = double(clock.nsecsElapsed()) / 1e6;
     };
     QTimer xcbPoll;
@@ -329,7 +337,12 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
         std::fprintf(stderr, "cannot start %s\n", qPrintable(program.path));
         return sample;
     }
-    WaitFor([&] { return !std::isnan(sample.mapped) && !std::isnan(fixture.FirstRequest(u"/loaded.png"_s)); }, 60000);
+    WaitFor(
+        [&] {
+            return !std::isnan(sample.mapped)
+                && !std::isnan(fixture.FirstRequest(u"/loaded.png"_s));
+        },
+        60000);
     sample.loaded = fixture.FirstRequest(u"/loaded.png"_s);
     sample.lastPicture = fixture.FirstRequest(u"/done.png"_s);
     WaitFor([] { return false; }, settleMs);
@@ -371,11 +384,13 @@ QString Cell(const Spread& s, int precision)
 {
     if (std::isnan(s.median))
         return u"n/a"_s;
-    return u"%1 [%2–%3]"_s.arg(s.median, 0, 'f', precision).arg(s.min, 0, 'f', precision).arg(s.max, 0, 'f', precision);
+    return u"%1 [%2–%3]"_s.arg(s.median, 0, 'f', precision)
+        .arg(s.min, 0, 'f', precision)
+        .arg(s.max, 0, 'f', precision);
 }
 
-void PrintRow(const char* what, const QList<Sample>& bare, const QList<Sample>& real, double Sample::*field,
-    int precision)
+void PrintRow(const char* what, const QList<Sample>& bare, const QList<Sample>& real,
+    double Sample::*field, int precision)
 {
     QList<double> a, b;
     for (const Sample& s : bare)
@@ -386,8 +401,8 @@ void PrintRow(const char* what, const QList<Sample>& bare, const QList<Sample>& 
     const QString ratio = std::isnan(sa.median) || std::isnan(sb.median) || sa.median == 0
         ? u"n/a"_s
         : QString::number(sb.median / sa.median, 'f', 2);
-    std::printf("%-34s %-26s %-26s %s\n", what, qPrintable(Cell(sa, precision)), qPrintable(Cell(sb, precision)),
-        qPrintable(ratio));
+    std::printf("%-34s %-26s %-26s %s\n", what, qPrintable(Cell(sa, precision)),
+        qPrintable(Cell(sb, precision)), qPrintable(ratio));
 }
 }
 
@@ -410,8 +425,9 @@ int main(int argc, char** argv)
         else if (args[i] == u"--program"_s)
             tessik = next, ++i;
         else {
-            std::fprintf(stderr, "usage: bench_startup [--pairs N] [--warmup N] [--settle-ms MS] [--bare PATH] "
-                                 "[--program PATH]\n");
+            std::fprintf(stderr,
+                "usage: bench_startup [--pairs N] [--warmup N] [--settle-ms MS] [--bare PATH] "
+                "[--program PATH]\n");
             return 2;
         }
     }
@@ -441,25 +457,26 @@ int main(int argc, char** argv)
     const Program bare { u"bare"_s, bareView, { fixture.Base() + u"/site/"_s } };
     const Program real { u"tessik"_s, tessik, {} };
     QList<Sample> bareSamples, realSamples;
-    std::printf("%d pairs after %d warm-up, interleaved; content server and site at %s\n", pairs, warmup,
-        qPrintable(fixture.Base()));
-    std::printf("%-4s %-7s %10s %13s %10s %9s %5s  %s\n", "run", "program", "mapped ms", "last picture", "loaded ms",
-        "Pss MB", "procs", "own report (ms from its main())");
+    std::printf("%d pairs after %d warm-up, interleaved; content server and site at %s\n", pairs,
+        warmup, qPrintable(fixture.Base()));
+    std::printf("%-4s %-7s %10s %13s %10s %9s %5s  %s\n", "run", "program", "mapped ms",
+        "last picture", "loaded ms", "Pss MB", "procs", "own report (ms from its main())");
     for (int i = -warmup; i < pairs; ++i) {
         for (const Program* program : { &bare, &real }) {
             if (program == &real && !haveReal)
                 continue;
             const Sample s = Run(*program, fixture, watcher, settleMs);
             std::printf("%-4s %-7s %10.1f %13.1f %10.1f %9.1f %5d  %s\n",
-                i < 0 ? "warm" : qPrintable(QString::number(i + 1)), qPrintable(program->label), s.mapped,
-                s.lastPicture, s.loaded, s.pssMb, s.processes, qPrintable(s.own));
+                i < 0 ? "warm" : qPrintable(QString::number(i + 1)), qPrintable(program->label),
+                s.mapped, s.lastPicture, s.loaded, s.pssMb, s.processes, qPrintable(s.own));
             std::fflush(stdout);
             if (i >= 0)
                 (program == &bare ? bareSamples : realSamples) << s;
         }
     }
 
-    std::printf("\nmedian [min–max] over %d runs each  %-26s %-26s %s\n", pairs, "bare view", "tessik", "tessik/bare");
+    std::printf("\nmedian [min–max] over %d runs each  %-26s %-26s %s\n", pairs, "bare view",
+        "tessik", "tessik/bare");
     PrintRow("exec → main window mapped (ms)", bareSamples, realSamples, &Sample::mapped, 0);
     PrintRow("exec → home page loaded (ms)", bareSamples, realSamples, &Sample::loaded, 0);
     PrintRow("Pss of the process tree (MB)", bareSamples, realSamples, &Sample::pssMb, 1);

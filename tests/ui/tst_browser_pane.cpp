@@ -1,7 +1,7 @@
 // The browser pane's address: it reads back what was written, the blank address included,
 // until the pane goes elsewhere.
-#include "ui/browser_pane.h"
 #include "fixture_server.h"
+#include "ui/browser_pane.h"
 #include "web_test_setup.h"
 
 #include <QSignalSpy>
@@ -38,8 +38,10 @@ private slots:
         m_server.OnBody(u"/other"_s, "<html><body>other</body></html>", kHtml);
         m_server.OnBody(u"/landing"_s, "<html><body>landing</body></html>", kHtml);
         m_server.OnRedirect(u"/moved"_s, m_server.Address(u"/page"_s));
-        m_server.OnBody(u"/jump"_s, "<html><script>location.replace('/landing')</script></html>", kHtml);
-        m_server.OnBody(u"/links"_s, "<html><body><a id=go href=/other>other</a></body></html>", kHtml);
+        m_server.OnBody(
+            u"/jump"_s, "<html><script>location.replace('/landing')</script></html>", kHtml);
+        m_server.OnBody(
+            u"/links"_s, "<html><body><a id=go href=/other>other</a></body></html>", kHtml);
     }
 
     void cleanupTestCase() { m_server.Stop(); }
@@ -51,17 +53,23 @@ private slots:
 
         QTest::newRow("blank address") << QStringList { u" "_s } << u" "_s;
         QTest::newRow("loopback page") << QStringList { u"/page"_s } << u"/page"_s;
-        QTest::newRow("page with a query") << QStringList { u"/page?id=12&x=y"_s } << u"/page?id=12&x=y"_s;
+        QTest::newRow("page with a query")
+            << QStringList { u"/page?id=12&x=y"_s } << u"/page?id=12&x=y"_s;
         QTest::newRow("search address with a Chinese word")
-            << QStringList { u"/page?searchword=周星驰 电影"_s } << u"/page?searchword=周星驰 电影"_s;
-        QTest::newRow("redirect reads where it landed") << QStringList { u"/moved"_s } << u"/page"_s;
-        QTest::newRow("page that sends itself elsewhere") << QStringList { u"/jump"_s } << u"/landing"_s;
+            << QStringList { u"/page?searchword=周星驰 电影"_s }
+            << u"/page?searchword=周星驰 电影"_s;
+        QTest::newRow("redirect reads where it landed")
+            << QStringList { u"/moved"_s } << u"/page"_s;
+        QTest::newRow("page that sends itself elsewhere")
+            << QStringList { u"/jump"_s } << u"/landing"_s;
         QTest::newRow("page, then blank") << QStringList { u"/page"_s, u" "_s } << u" "_s;
         QTest::newRow("blank, then page") << QStringList { u" "_s, u"/page"_s } << u"/page"_s;
-        QTest::newRow("page, then another page") << QStringList { u"/page"_s, u"/other"_s } << u"/other"_s;
+        QTest::newRow("page, then another page")
+            << QStringList { u"/page"_s, u"/other"_s } << u"/other"_s;
         QTest::newRow("blank, then back to the earlier page")
             << QStringList { u"/page"_s, u" "_s, u"back"_s } << u"/page"_s;
-        QTest::newRow("page, then a link followed") << QStringList { u"/links"_s, u"click"_s } << u"/other"_s;
+        QTest::newRow("page, then a link followed")
+            << QStringList { u"/links"_s, u"click"_s } << u"/other"_s;
         QTest::newRow("blank twice") << QStringList { u" "_s, u" "_s } << u" "_s;
     }
 

@@ -66,14 +66,20 @@ private slots:
         using S = Step;
         QTest::newRow("enabled, pointer elsewhere") << QList<Step> {} << 0 << 0;
         QTest::newRow("enabled, pointer over") << QList { S::PointerOver } << 1 << 0;
-        QTest::newRow("enabled, pointer over then away") << QList { S::PointerOver, S::PointerAway } << 0 << 0;
-        QTest::newRow("enabled, held down with no pressed picture") << QList { S::PointerOver, S::Press } << 1 << 0;
-        QTest::newRow("enabled, clicked") << QList { S::PointerOver, S::Press, S::Release } << 1 << 1;
+        QTest::newRow("enabled, pointer over then away")
+            << QList { S::PointerOver, S::PointerAway } << 0 << 0;
+        QTest::newRow("enabled, held down with no pressed picture")
+            << QList { S::PointerOver, S::Press } << 1 << 0;
+        QTest::newRow("enabled, clicked")
+            << QList { S::PointerOver, S::Press, S::Release } << 1 << 1;
         QTest::newRow("disabled, pointer elsewhere") << QList { S::Disable } << 3 << 0;
         QTest::newRow("disabled, pointer over") << QList { S::Disable, S::PointerOver } << 3 << 0;
-        QTest::newRow("disabled while the pointer is over it") << QList { S::PointerOver, S::Disable } << 3 << 0;
-        QTest::newRow("disabled, clicked") << QList { S::Disable, S::PointerOver, S::Press, S::Release } << 3 << 0;
-        QTest::newRow("enabled again, pointer elsewhere") << QList { S::Disable, S::Enable } << 0 << 0;
+        QTest::newRow("disabled while the pointer is over it")
+            << QList { S::PointerOver, S::Disable } << 3 << 0;
+        QTest::newRow("disabled, clicked")
+            << QList { S::Disable, S::PointerOver, S::Press, S::Release } << 3 << 0;
+        QTest::newRow("enabled again, pointer elsewhere")
+            << QList { S::Disable, S::Enable } << 0 << 0;
         QTest::newRow("enabled again, pointer comes over")
             << QList { S::Disable, S::Enable, S::PointerOver } << 1 << 0;
         QTest::newRow("enabled again, clicked")

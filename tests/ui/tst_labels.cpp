@@ -104,11 +104,15 @@ private slots:
         QTest::addColumn<int>("handled");
         QTest::addColumn<int>("reachesWindow");
 
-        QTest::newRow("empty caption with a handler") << QString() << true << Qt::LeftButton << 1 << 0;
+        QTest::newRow("empty caption with a handler")
+            << QString() << true << Qt::LeftButton << 1 << 0;
         QTest::newRow("caption with a handler") << u"搜"_s << true << Qt::LeftButton << 1 << 0;
-        QTest::newRow("right button with a handler") << QString() << true << Qt::RightButton << 0 << 1;
-        QTest::newRow("empty caption without a handler") << QString() << false << Qt::LeftButton << 0 << 1;
-        QTest::newRow("caption without a handler") << u"版本号"_s << false << Qt::LeftButton << 0 << 1;
+        QTest::newRow("right button with a handler")
+            << QString() << true << Qt::RightButton << 0 << 1;
+        QTest::newRow("empty caption without a handler")
+            << QString() << false << Qt::LeftButton << 0 << 1;
+        QTest::newRow("caption without a handler")
+            << u"版本号"_s << false << Qt::LeftButton << 0 << 1;
     }
 
     // The press goes through the window's own event path, so an ignored press reaches the window.

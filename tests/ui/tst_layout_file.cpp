@@ -37,8 +37,10 @@ private slots:
         row("size without a times sign", u"1 | a | label | 0, 0 | 5 5 | yes | | "_s, 4);
         row("visible neither yes nor no", u"1 | a | label | 0, 0 | 5 × 5 | maybe | | "_s, 4);
         row("control without a name", u"1 |  | label | 0, 0 | 5 × 5 | yes | | "_s, 4);
-        row("look item without a colon", u"1 | a | label | 0, 0 | 5 × 5 | yes | caption \"x\" | "_s, 4);
-        row("event item without a colon", u"1 | a | label | 0, 0 | 5 × 5 | yes | | clicked Go"_s, 4);
+        row("look item without a colon", u"1 | a | label | 0, 0 | 5 × 5 | yes | caption \"x\" | "_s,
+            4);
+        row("event item without a colon", u"1 | a | label | 0, 0 | 5 × 5 | yes | | clicked Go"_s,
+            4);
         row("unclosed quote swallows the separators",
             u"1 | a | label | 0, 0 | 5 × 5 | yes | caption: \"x | "_s, 4);
         row("first row numbered 2", u"2 | a | label | 0, 0 | 5 × 5 | yes | | "_s, 4);
@@ -52,7 +54,8 @@ private slots:
         row("item before any menu", u"item | m | a | yes | "_s, 4);
         row("item of another menu than the last", u"menu | m | \nitem | n | a | yes | "_s, 5);
         row("item visible neither yes nor no", u"menu | m | \nitem | m | a | perhaps | "_s, 5);
-        row("bad line in a file with CRLF line ends", u"1 | a | label | 0, 0 | 5 × 5 | yes\r\n"_s, 4);
+        row("bad line in a file with CRLF line ends", u"1 | a | label | 0, 0 | 5 × 5 | yes\r\n"_s,
+            4);
     }
 
     void malformedLineIsNamed()
@@ -93,7 +96,8 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, text);
 
-        const QString layout = kHead + u"1 | a | label | 0, 0 | 5 × 5 | yes | caption: %1; text: #FFFFFF | "_s.arg(value);
+        const QString layout = kHead
+            + u"1 | a | label | 0, 0 | 5 × 5 | yes | caption: %1; text: #FFFFFF | "_s.arg(value);
         QString error;
         const auto def = ParseLayout(layout, &error);
         QVERIFY2(def, qPrintable(error));
@@ -108,7 +112,8 @@ private slots:
         QVERIFY(def);
         const ControlDef* strip = def->FindControl(u"播放遮蔽"_s);
         QVERIFY(strip);
-        const QString expected = QString(16, u' ') + u"电影虽然好看"_s + QString(5, u' ') + u"但还是要注意休息哦"_s;
+        const QString expected
+            = QString(16, u' ') + u"电影虽然好看"_s + QString(5, u' ') + u"但还是要注意休息哦"_s;
         QCOMPARE(strip->look.Text(u"caption"_s), expected);
     }
 
@@ -122,20 +127,21 @@ private slots:
         QTest::addColumn<QStringList>("nonVisual");
         QTest::addColumn<QStringList>("menus");
 
-        QTest::newRow("main window") << u"main.layout"_s << u"main"_s << QSize(1000, 585) << true
-                                     << QStringList { u"图形按钮1"_s, u"播放遮蔽"_s, u"网络电视列表提示"_s,
-                                            u"搜索按键"_s, u"搜索框"_s, u"收藏"_s, u"帮助提示"_s, u"资讯"_s,
-                                            u"电视"_s, u"电影"_s, u"公告"_s, u"版权申明"_s, u"版本号"_s,
-                                            u"关闭"_s, u"最小化"_s, u"播放"_s, u"标签2"_s, u"侧边1"_s,
-                                            u"侧边2"_s, u"顶部"_s, u"加载遮蔽"_s, u"主WEB窗口"_s,
-                                            u"电影资讯"_s, u"网络电视"_s, u"播放页图片"_s, u"播放页"_s }
-                                     << QStringList { u"数据库"_s, u"记录集"_s, u"历史数据库连接"_s, u"历史记录集"_s }
-                                     << QStringList { u"自定义右键"_s, u"播放页右键"_s, u"功能"_s };
+        QTest::newRow("main window")
+            << u"main.layout"_s << u"main"_s << QSize(1000, 585) << true
+            << QStringList { u"图形按钮1"_s, u"播放遮蔽"_s, u"网络电视列表提示"_s, u"搜索按键"_s,
+                   u"搜索框"_s, u"收藏"_s, u"帮助提示"_s, u"资讯"_s, u"电视"_s, u"电影"_s,
+                   u"公告"_s, u"版权申明"_s, u"版本号"_s, u"关闭"_s, u"最小化"_s, u"播放"_s,
+                   u"标签2"_s, u"侧边1"_s, u"侧边2"_s, u"顶部"_s, u"加载遮蔽"_s, u"主WEB窗口"_s,
+                   u"电影资讯"_s, u"网络电视"_s, u"播放页图片"_s, u"播放页"_s }
+            << QStringList { u"数据库"_s, u"记录集"_s, u"历史数据库连接"_s, u"历史记录集"_s }
+            << QStringList { u"自定义右键"_s, u"播放页右键"_s, u"功能"_s };
         QTest::newRow("history panel")
             << u"history_panel.layout"_s << u"history panel"_s << QSize(120, 585) << false
-            << QStringList { u"底部"_s, u"关闭"_s, u"左边1"_s, u"右边"_s, u"删除全部"_s, u"删除选中"_s,
-                   u"顶部"_s, u"历史记录列表框"_s }
-            << QStringList { u"历史记录数据库"_s, u"历史记录记录集"_s, u"时钟1"_s } << QStringList {};
+            << QStringList { u"底部"_s, u"关闭"_s, u"左边1"_s, u"右边"_s, u"删除全部"_s,
+                   u"删除选中"_s, u"顶部"_s, u"历史记录列表框"_s }
+            << QStringList { u"历史记录数据库"_s, u"历史记录记录集"_s, u"时钟1"_s }
+            << QStringList {};
         QTest::newRow("favourites panel")
             << u"favourites_panel.layout"_s << u"favourites panel"_s << QSize(120, 585) << false
             << QStringList { u"透明标签3"_s, u"透明标签2"_s, u"透明标签1"_s, u"标签2"_s, u"标签1"_s,
@@ -159,7 +165,8 @@ private slots:
         const auto def = ParseLayout(text, &error);
         QVERIFY2(def, qPrintable(error));
         QCOMPARE(def->name, name);
-        QCOMPARE(def->look.Raw(u"size"_s).trimmed(), u"%1 × %2"_s.arg(size.width()).arg(size.height()));
+        QCOMPARE(
+            def->look.Raw(u"size"_s).trimmed(), u"%1 × %2"_s.arg(size.width()).arg(size.height()));
         QCOMPARE(def->look.Flag(u"draggable"_s), draggable);
 
         QStringList names;

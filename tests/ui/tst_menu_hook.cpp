@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -57,7 +56,10 @@ protected:
 private:
     void Note(const QString& what, QMouseEvent* e)
     {
-        seen << what + (e->button() == Qt::RightButton ? u" right"_s : e->button() == Qt::LeftButton ? u" left"_s : u" other"_s);
+        seen << what
+                + (e->button() == Qt::RightButton       ? u" right"_s
+                        : e->button() == Qt::LeftButton ? u" left"_s
+                                                        : u" other"_s);
         e->accept();
     }
 };
@@ -85,7 +87,8 @@ struct Tree {
         widgets[u"late child"_s] = new Probe(root.get());
         widgets[u"late grandchild under an early child"_s] = new Probe(widgets[u"grandchild"_s]);
         widgets[u"child of a late child"_s] = new Probe(widgets[u"late child"_s]);
-        widgets[u"made inside the other pane between the walks"_s] = new Probe(widgets[u"inside the other pane"_s]);
+        widgets[u"made inside the other pane between the walks"_s]
+            = new Probe(widgets[u"inside the other pane"_s]);
     }
     QWidget* OtherPane() const { return widgets.value(u"other pane"_s); }
     void AddAfterWalks() { widgets[u"made after both walks"_s] = new Probe(root.get()); }
@@ -118,18 +121,24 @@ private slots:
         QTest::newRow("root") << u"root"_s << u"A"_s << u"A"_s;
         QTest::newRow("child there at the first walk") << u"child"_s << u"A"_s << u"A"_s;
         QTest::newRow("grandchild there at the first walk") << u"grandchild"_s << u"A"_s << u"A"_s;
-        QTest::newRow("second child there at the first walk") << u"second child"_s << u"A"_s << u"A"_s;
+        QTest::newRow("second child there at the first walk")
+            << u"second child"_s << u"A"_s << u"A"_s;
         QTest::newRow("child made between the walks") << u"late child"_s << QString() << u"B"_s;
         QTest::newRow("made between the walks under an early grandchild")
             << u"late grandchild under an early child"_s << QString() << u"B"_s;
-        QTest::newRow("child of a child made between the walks") << u"child of a late child"_s << QString() << u"B"_s;
-        QTest::newRow("made after both walks") << u"made after both walks"_s << QString() << QString();
-        QTest::newRow("separate window parented to the root") << u"separate window"_s << QString() << QString();
-        QTest::newRow("inside a separate window") << u"inside the separate window"_s << QString() << QString();
+        QTest::newRow("child of a child made between the walks")
+            << u"child of a late child"_s << QString() << u"B"_s;
+        QTest::newRow("made after both walks")
+            << u"made after both walks"_s << QString() << QString();
+        QTest::newRow("separate window parented to the root")
+            << u"separate window"_s << QString() << QString();
+        QTest::newRow("inside a separate window")
+            << u"inside the separate window"_s << QString() << QString();
         QTest::newRow("popup menu of the root") << u"popup menu"_s << QString() << QString();
         // The second walk leaves the other pane to that pane's own walk.
         QTest::newRow("other pane, there at the first walk") << u"other pane"_s << u"A"_s << u"A"_s;
-        QTest::newRow("inside the other pane, there at the first walk") << u"inside the other pane"_s << u"A"_s << u"A"_s;
+        QTest::newRow("inside the other pane, there at the first walk")
+            << u"inside the other pane"_s << u"A"_s << u"A"_s;
         QTest::newRow("made inside the other pane between the walks")
             << u"made inside the other pane between the walks"_s << QString() << QString();
     }
@@ -233,12 +242,16 @@ private slots:
         QTest::newRow("right release") << Input::Release << Qt::RightButton << QStringList {} << 0;
         QTest::newRow("right double click") << Input::DoubleClick << Qt::RightButton
                                             << QStringList { u"double click right"_s } << 0;
-        QTest::newRow("left press") << Input::Press << Qt::LeftButton << QStringList { u"press left"_s } << 0;
-        QTest::newRow("left release") << Input::Release << Qt::LeftButton << QStringList { u"release left"_s } << 0;
-        QTest::newRow("left double click") << Input::DoubleClick << Qt::LeftButton
-                                           << QStringList { u"double click left"_s } << 0;
-        QTest::newRow("middle press") << Input::Press << Qt::MiddleButton << QStringList { u"press other"_s } << 0;
-        QTest::newRow("menu request from the mouse") << Input::MouseMenu << Qt::NoButton << QStringList {} << 0;
+        QTest::newRow("left press")
+            << Input::Press << Qt::LeftButton << QStringList { u"press left"_s } << 0;
+        QTest::newRow("left release")
+            << Input::Release << Qt::LeftButton << QStringList { u"release left"_s } << 0;
+        QTest::newRow("left double click")
+            << Input::DoubleClick << Qt::LeftButton << QStringList { u"double click left"_s } << 0;
+        QTest::newRow("middle press")
+            << Input::Press << Qt::MiddleButton << QStringList { u"press other"_s } << 0;
+        QTest::newRow("menu request from the mouse")
+            << Input::MouseMenu << Qt::NoButton << QStringList {} << 0;
         QTest::newRow("menu request from the keyboard")
             << Input::KeyboardMenu << Qt::NoButton << QStringList { u"keyboard menu"_s } << 0;
     }
@@ -260,9 +273,10 @@ private slots:
         case Input::Release:
         case Input::DoubleClick: {
             const QEvent::Type type = input == Input::Press ? QEvent::MouseButtonPress
-                : input == Input::Release                  ? QEvent::MouseButtonRelease
-                                                           : QEvent::MouseButtonDblClick;
-            const Qt::MouseButtons held = input == Input::Release ? Qt::NoButton : Qt::MouseButtons(button);
+                : input == Input::Release                   ? QEvent::MouseButtonRelease
+                                                            : QEvent::MouseButtonDblClick;
+            const Qt::MouseButtons held
+                = input == Input::Release ? Qt::NoButton : Qt::MouseButtons(button);
             QMouseEvent event(type, at, global, button, held, Qt::NoModifier);
             QCoreApplication::sendEvent(probe, &event);
             break;
@@ -270,7 +284,8 @@ private slots:
         case Input::MouseMenu:
         case Input::KeyboardMenu: {
             QContextMenuEvent event(
-                input == Input::MouseMenu ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard, at, global);
+                input == Input::MouseMenu ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard,
+                at, global);
             QCoreApplication::sendEvent(probe, &event);
             break;
         }

@@ -1,8 +1,8 @@
 // A right click on a browser pane with a loaded page: the hooked pane runs the program's routine,
 // and neither the page nor the engine gets to show a menu of its own.
+#include "fixture_server.h"
 #include "ui/browser_pane.h"
 #include "ui/menu_hook.h"
-#include "fixture_server.h"
 #include "web_test_setup.h"
 
 #include <QApplication>
@@ -66,7 +66,8 @@ private slots:
 
         QTest::newRow("hooked after the load, pane as the program makes it")
             << true << Qt::NoContextMenu << 1 << false;
-        QTest::newRow("hooked after the load, engine menu allowed") << true << Qt::DefaultContextMenu << 1 << false;
+        QTest::newRow("hooked after the load, engine menu allowed")
+            << true << Qt::DefaultContextMenu << 1 << false;
         // The page's own widget is made by the load, so a walk before it misses that widget.
         QTest::newRow("walked only before the load, engine menu allowed")
             << false << Qt::DefaultContextMenu << 0 << true;
@@ -106,7 +107,8 @@ private slots:
         QCOMPARE(g_routineCalls, routineCalls);
         if (pageSeesIt) {
             // Proves that the checks below would see the engine's menu: here it shows.
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), kLoadMs);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                qobject_cast<QMenu*>(QApplication::activePopupWidget()), kLoadMs);
             QApplication::activePopupWidget()->close();
         }
         // A left click after it reaches the page: by then the right click has been dealt with.

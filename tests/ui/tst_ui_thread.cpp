@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
 #include <latch>
 #include <memory>
 
@@ -99,13 +98,15 @@ private slots:
         Controls controls;
         std::vector<std::atomic<int>> missed(kWorkers);
         TestWorkers workers;
-        workers.Start(kWorkers, [&](int i) { missed[i] = WriteAndReadBack(controls.labels[i], i, property, kSteps); });
+        workers.Start(kWorkers,
+            [&](int i) { missed[i] = WriteAndReadBack(controls.labels[i], i, property, kSteps); });
         QTRY_COMPARE_WITH_TIMEOUT(workers.Finished(), kWorkers, kWaitMs);
         for (int i = 0; i < kWorkers; ++i) {
             QCOMPARE(missed[i].load(), 0);
             // The last write of each worker is what the UI thread sees afterwards.
             if (property == Property::Caption)
-                QCOMPARE(controls.labels[i]->Caption(), u"worker %1 step %2"_s.arg(i).arg(kSteps - 1));
+                QCOMPARE(
+                    controls.labels[i]->Caption(), u"worker %1 step %2"_s.arg(i).arg(kSteps - 1));
             else
                 QCOMPARE(ControlVisible(controls.labels[i]), (kSteps - 1) % 2 == 0);
         }

@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
-
 #include <csignal>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -41,8 +40,7 @@ bool Sleeping(pid_t tid)
 }
 
 // Spins without serving any event, so that nothing the workers posted can run meanwhile.
-template <class Condition>
-bool SpinUntil(Condition condition)
+template <class Condition> bool SpinUntil(Condition condition)
 {
     QDeadlineTimer guard(kWaitMs);
     while (!condition() && !guard.hasExpired())
@@ -94,7 +92,7 @@ private slots:
             return true;
         }));
 
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_handler = HoldingHandler;
         QCOMPARE(::sigaction(SIGUSR1, &action, nullptr), 0);
         g_hold = true;

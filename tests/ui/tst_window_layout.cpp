@@ -184,9 +184,12 @@ private slots:
         QTest::addColumn<bool>("visibleAtCreation");
         QTest::addColumn<bool>("inTaskbar");
 
-        QTest::newRow("main window") << kMain << u"Tessik"_s << QRect(50, 50, 1000, 585) << true << true;
-        QTest::newRow("history panel") << kHistory << QString() << QRect(50, 50, 120, 585) << false << false;
-        QTest::newRow("favourites panel") << kFavourites << QString() << QRect(50, 50, 120, 585) << false << false;
+        QTest::newRow("main window")
+            << kMain << u"Tessik"_s << QRect(50, 50, 1000, 585) << true << true;
+        QTest::newRow("history panel")
+            << kHistory << QString() << QRect(50, 50, 120, 585) << false << false;
+        QTest::newRow("favourites panel")
+            << kFavourites << QString() << QRect(50, 50, 120, 585) << false << false;
     }
 
     void windowRecord()
@@ -222,11 +225,12 @@ private slots:
                       link = u"LinkLabel"_s, edit = u"EditBox"_s, pane = u"BrowserPane"_s,
                       picture = u"PictureBox"_s, list = u"ListBox"_s;
         const QRect paneArea(2, 28, 995, 520);
-        auto row = [](const QString& window, const QString& name, const QString& kind, QRect geometry, bool visible,
-                       const QString& caption = {}, bool hand = false) {
-            QTest::addRow("%s %s", qPrintable(window), qPrintable(name))
-                << window << name << kind << geometry << visible << caption << hand;
-        };
+        auto row
+            = [](const QString& window, const QString& name, const QString& kind, QRect geometry,
+                  bool visible, const QString& caption = {}, bool hand = false) {
+                  QTest::addRow("%s %s", qPrintable(window), qPrintable(name))
+                      << window << name << kind << geometry << visible << caption << hand;
+              };
         row(kMain, u"图形按钮1"_s, button, { 448, 0, 62, 28 }, true);
         row(kMain, u"播放遮蔽"_s, label, { 969, 30, 28, 516 }, false,
             QString(16, u' ') + u"电影虽然好看"_s + QString(5, u' ') + u"但还是要注意休息哦"_s);
@@ -248,7 +252,8 @@ private slots:
         row(kMain, u"侧边1"_s, label, { -2, 27, 5, 550 }, true);
         row(kMain, u"侧边2"_s, label, { 995, 28, 5, 550 }, true);
         row(kMain, u"顶部"_s, label, { -2, 0, 1003, 28 }, true);
-        row(kMain, u"加载遮蔽"_s, label, paneArea, true, u"加载中，请稍后"_s + QString(8, QChar(0x00B7)));
+        row(kMain, u"加载遮蔽"_s, label, paneArea, true,
+            u"加载中，请稍后"_s + QString(8, QChar(0x00B7)));
         row(kMain, u"主WEB窗口"_s, pane, paneArea, true);
         row(kMain, u"电影资讯"_s, pane, paneArea, false);
         row(kMain, u"网络电视"_s, pane, paneArea, false);
@@ -302,19 +307,21 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("frontToBack");
 
-        QTest::newRow("main window") << kMain
-                                     << QStringList { u"图形按钮1"_s, u"播放遮蔽"_s, u"网络电视列表提示"_s, u"搜索按键"_s,
-                                            u"搜索框"_s, u"收藏"_s, u"帮助提示"_s, u"资讯"_s, u"电视"_s, u"电影"_s,
-                                            u"公告"_s, u"版权申明"_s, u"版本号"_s, u"关闭"_s, u"最小化"_s,
-                                            u"播放"_s, u"标签2"_s, u"侧边1"_s, u"侧边2"_s, u"顶部"_s,
-                                            u"加载遮蔽"_s, u"主WEB窗口"_s, u"电影资讯"_s, u"网络电视"_s,
-                                            u"播放页图片"_s, u"播放页"_s };
-        QTest::newRow("favourites panel") << kFavourites
-                                          << QStringList { u"透明标签3"_s, u"透明标签2"_s, u"透明标签1"_s,
-                                                 u"标签2"_s, u"标签1"_s, u"标签3"_s, u"标签4"_s, u"我的收藏列表框"_s };
-        QTest::newRow("history panel") << kHistory
-                                       << QStringList { u"底部"_s, u"关闭"_s, u"左边1"_s, u"右边"_s, u"删除全部"_s,
-                                              u"删除选中"_s, u"顶部"_s, u"历史记录列表框"_s };
+        QTest::newRow("main window")
+            << kMain
+            << QStringList { u"图形按钮1"_s, u"播放遮蔽"_s, u"网络电视列表提示"_s, u"搜索按键"_s,
+                   u"搜索框"_s, u"收藏"_s, u"帮助提示"_s, u"资讯"_s, u"电视"_s, u"电影"_s,
+                   u"公告"_s, u"版权申明"_s, u"版本号"_s, u"关闭"_s, u"最小化"_s, u"播放"_s,
+                   u"标签2"_s, u"侧边1"_s, u"侧边2"_s, u"顶部"_s, u"加载遮蔽"_s, u"主WEB窗口"_s,
+                   u"电影资讯"_s, u"网络电视"_s, u"播放页图片"_s, u"播放页"_s };
+        QTest::newRow("favourites panel")
+            << kFavourites
+            << QStringList { u"透明标签3"_s, u"透明标签2"_s, u"透明标签1"_s, u"标签2"_s, u"标签1"_s,
+                   u"标签3"_s, u"标签4"_s, u"我的收藏列表框"_s };
+        QTest::newRow("history panel")
+            << kHistory
+            << QStringList { u"底部"_s, u"关闭"_s, u"左边1"_s, u"右边"_s, u"删除全部"_s,
+                   u"删除选中"_s, u"顶部"_s, u"历史记录列表框"_s };
     }
 
     // Non-visual controls take no place in it; showing and hiding changes nothing.
@@ -370,11 +377,14 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QList<bool>>("visible");
 
-        QTest::newRow("custom menu") << u"自定义右键"_s
-                                     << QStringList { u"加入收藏"_s, u"前进"_s, u"后退"_s, u"返回主页"_s, u"重新加载"_s }
-                                     << QList<bool> { false, true, true, true, true };
-        QTest::newRow("play pane menu") << u"播放页右键"_s << QStringList { u"停止播放"_s } << QList<bool> { false };
-        QTest::newRow("functions menu") << u"功能"_s << QStringList { u"加入历史"_s } << QList<bool> { false };
+        QTest::newRow("custom menu")
+            << u"自定义右键"_s
+            << QStringList { u"加入收藏"_s, u"前进"_s, u"后退"_s, u"返回主页"_s, u"重新加载"_s }
+            << QList<bool> { false, true, true, true, true };
+        QTest::newRow("play pane menu")
+            << u"播放页右键"_s << QStringList { u"停止播放"_s } << QList<bool> { false };
+        QTest::newRow("functions menu")
+            << u"功能"_s << QStringList { u"加入历史"_s } << QList<bool> { false };
     }
 
     void menus()
@@ -406,12 +416,15 @@ private slots:
 
         QTest::newRow("custom menu, favourites item hidden")
             << u"自定义右键"_s << QStringList {} << u"前进"_s << QStringList { u"GoForward"_s };
-        QTest::newRow("custom menu, favourites item shown") << u"自定义右键"_s << QStringList { u"加入收藏"_s }
-                                                             << u"加入收藏"_s << QStringList { u"AddToFavourites"_s };
+        QTest::newRow("custom menu, favourites item shown")
+            << u"自定义右键"_s << QStringList { u"加入收藏"_s } << u"加入收藏"_s
+            << QStringList { u"AddToFavourites"_s };
         // Its own selection event still runs, though nothing can pop up.
         QTest::newRow("play pane menu, no visible item")
-            << u"播放页右键"_s << QStringList {} << QString() << QStringList { u"OnPlayPaneMenu"_s };
-        QTest::newRow("functions menu, no visible item") << u"功能"_s << QStringList {} << QString() << QStringList {};
+            << u"播放页右键"_s << QStringList {} << QString()
+            << QStringList { u"OnPlayPaneMenu"_s };
+        QTest::newRow("functions menu, no visible item")
+            << u"功能"_s << QStringList {} << QString() << QStringList {};
     }
 
     void popupMenu()
@@ -475,69 +488,94 @@ private slots:
         };
         const QString hint = u"网络电视列表提示"_s, mask = u"加载遮蔽"_s, mainPane = u"主WEB窗口"_s;
         const QList<Case> cases {
-            { "search label over the announcement line and the pane area", kMain, { 915, 30 }, {}, {}, u"搜索按键"_s,
+            { "search label over the announcement line and the pane area", kMain, { 915, 30 }, {},
+                {}, u"搜索按键"_s, u"OnSearchButtonMouseDown"_s },
+            { "search label over the title strip", kMain, { 915, 10 }, {}, {}, u"搜索按键"_s,
                 u"OnSearchButtonMouseDown"_s },
-            { "search label over the title strip", kMain, { 915, 10 }, {}, {}, u"搜索按键"_s, u"OnSearchButtonMouseDown"_s },
-            { "announcement line below the search label", kMain, { 915, 34 }, {}, {}, u"公告"_s, {} },
+            { "announcement line below the search label", kMain, { 915, 34 }, {}, {}, u"公告"_s,
+                {} },
             { "search box", kMain, { 800, 12 }, {}, {}, u"搜索框"_s, u"OnSearchBoxMouseDown"_s },
             { "play tab", kMain, { 150, 14 }, {}, {}, u"播放"_s, u"OnPlayTabClick"_s },
-            { "title strip under the play tab's missing last row", kMain, { 150, 27 }, {}, {}, u"顶部"_s, {} },
-            { "movies tab over the play tab's last columns", kMain, { 208, 14 }, {}, {}, u"电影"_s, u"OnMoviesTabClick"_s },
-            { "tv tab over the movies tab", kMain, { 267, 14 }, {}, {}, u"电视"_s, u"OnTvTabClick"_s },
-            { "news tab over the tv tab", kMain, { 328, 14 }, {}, {}, u"资讯"_s, u"OnNewsTabClick"_s },
-            { "favourites tab over the news tab", kMain, { 389, 14 }, {}, {}, u"收藏"_s, u"ShowFavouritesPanel"_s },
-            { "history tab over the favourites tab", kMain, { 449, 14 }, {}, {}, u"图形按钮1"_s, u"ShowHistoryPanel"_s },
-            { "close zone over the title strip", kMain, { 985, 10 }, {}, {}, u"关闭"_s, u"OnCloseLabelMouseDown"_s },
-            { "minimise zone over the title strip", kMain, { 958, 10 }, {}, {}, u"最小化"_s, u"OnMinimizeLabelMouseDown"_s },
+            { "title strip under the play tab's missing last row", kMain, { 150, 27 }, {}, {},
+                u"顶部"_s, {} },
+            { "movies tab over the play tab's last columns", kMain, { 208, 14 }, {}, {}, u"电影"_s,
+                u"OnMoviesTabClick"_s },
+            { "tv tab over the movies tab", kMain, { 267, 14 }, {}, {}, u"电视"_s,
+                u"OnTvTabClick"_s },
+            { "news tab over the tv tab", kMain, { 328, 14 }, {}, {}, u"资讯"_s,
+                u"OnNewsTabClick"_s },
+            { "favourites tab over the news tab", kMain, { 389, 14 }, {}, {}, u"收藏"_s,
+                u"ShowFavouritesPanel"_s },
+            { "history tab over the favourites tab", kMain, { 449, 14 }, {}, {}, u"图形按钮1"_s,
+                u"ShowHistoryPanel"_s },
+            { "close zone over the title strip", kMain, { 985, 10 }, {}, {}, u"关闭"_s,
+                u"OnCloseLabelMouseDown"_s },
+            { "minimise zone over the title strip", kMain, { 958, 10 }, {}, {}, u"最小化"_s,
+                u"OnMinimizeLabelMouseDown"_s },
             { "title strip between the zones", kMain, { 972, 10 }, {}, {}, u"顶部"_s, {} },
             { "loading mask over the main pane", kMain, { 500, 300 }, {}, {}, mask, {} },
-            { "announcement line over the loading mask", kMain, { 500, 36 }, {}, {}, u"公告"_s, {} },
-            { "left frame bar over the pane area's first column", kMain, { 2, 300 }, {}, {}, u"侧边1"_s, {} },
-            { "right frame bar over the pane area's last column", kMain, { 996, 300 }, {}, {}, u"侧边2"_s, {} },
-            { "play hint strip over the right frame bar", kMain, { 995, 300 }, { u"播放遮蔽"_s }, {}, u"播放遮蔽"_s, {} },
-            { "play hint strip over the loading mask", kMain, { 980, 300 }, { u"播放遮蔽"_s }, {}, u"播放遮蔽"_s, {} },
+            { "announcement line over the loading mask", kMain, { 500, 36 }, {}, {}, u"公告"_s,
+                {} },
+            { "left frame bar over the pane area's first column", kMain, { 2, 300 }, {}, {},
+                u"侧边1"_s, {} },
+            { "right frame bar over the pane area's last column", kMain, { 996, 300 }, {}, {},
+                u"侧边2"_s, {} },
+            { "play hint strip over the right frame bar", kMain, { 995, 300 }, { u"播放遮蔽"_s },
+                {}, u"播放遮蔽"_s, {} },
+            { "play hint strip over the loading mask", kMain, { 980, 300 }, { u"播放遮蔽"_s }, {},
+                u"播放遮蔽"_s, {} },
             { "copyright label with the tv hint hidden", kMain, { 940, 560 }, {}, {}, u"版权申明"_s,
                 u"OnCopyrightLabelMouseDown"_s },
             { "tv hint over the copyright label", kMain, { 940, 560 }, { hint }, {}, hint, {} },
-            { "copyright label right of the tv hint", kMain, { 944, 560 }, { hint }, {}, u"版权申明"_s,
-                u"OnCopyrightLabelMouseDown"_s },
+            { "copyright label right of the tv hint", kMain, { 944, 560 }, { hint }, {},
+                u"版权申明"_s, u"OnCopyrightLabelMouseDown"_s },
             { "tips line with the tv hint hidden", kMain, { 870, 558 }, {}, {}, u"帮助提示"_s, {} },
             { "tv hint over the tips line", kMain, { 870, 558 }, { hint }, {}, hint, {} },
             { "version label over the bottom strip", kMain, { 50, 565 }, {}, {}, u"版本号"_s, {} },
             { "bottom strip", kMain, { 500, 580 }, {}, {}, u"标签2"_s, {} },
-            { "loading mask over the play placeholder", kMain, { 500, 300 }, { u"播放页图片"_s }, {}, mask, {} },
-            { "play placeholder over the play pane", kMain, { 500, 300 }, { u"播放页图片"_s, u"播放页"_s },
-                { mask, mainPane }, u"播放页图片"_s, {} },
-            { "main pane over the other panes", kMain, { 500, 300 }, { u"电影资讯"_s, u"网络电视"_s, u"播放页"_s },
-                { mask }, mainPane, {} },
-            { "news pane over the tv pane", kMain, { 500, 300 }, { u"电影资讯"_s, u"网络电视"_s }, { mask, mainPane },
-                u"电影资讯"_s, {} },
-            { "tv pane over the play pane", kMain, { 500, 300 }, { u"网络电视"_s, u"播放页"_s }, { mask, mainPane },
-                u"网络电视"_s, {} },
+            { "loading mask over the play placeholder", kMain, { 500, 300 }, { u"播放页图片"_s },
+                {}, mask, {} },
+            { "play placeholder over the play pane", kMain, { 500, 300 },
+                { u"播放页图片"_s, u"播放页"_s }, { mask, mainPane }, u"播放页图片"_s, {} },
+            { "main pane over the other panes", kMain, { 500, 300 },
+                { u"电影资讯"_s, u"网络电视"_s, u"播放页"_s }, { mask }, mainPane, {} },
+            { "news pane over the tv pane", kMain, { 500, 300 }, { u"电影资讯"_s, u"网络电视"_s },
+                { mask, mainPane }, u"电影资讯"_s, {} },
+            { "tv pane over the play pane", kMain, { 500, 300 }, { u"网络电视"_s, u"播放页"_s },
+                { mask, mainPane }, u"网络电视"_s, {} },
 
-            { "bottom strip over the delete labels' last rows", kHistory, { 20, 549 }, {}, {}, u"底部"_s, {} },
-            { "delete-all label over the list's last rows", kHistory, { 20, 535 }, {}, {}, u"删除全部"_s,
-                u"ClearHistory"_s },
-            { "delete-selected label over the list's last rows", kHistory, { 80, 535 }, {}, {}, u"删除选中"_s,
-                u"DeleteHistoryEntry"_s },
-            { "list above the delete labels", kHistory, { 20, 533 }, {}, {}, u"历史记录列表框"_s, {} },
-            { "close label over the title strip", kHistory, { 60, 12 }, {}, {}, u"关闭"_s, u"CloseHistoryPanel"_s },
-            { "right frame bar over the list's last columns", kHistory, { 118, 300 }, {}, {}, u"右边"_s, {} },
-            { "left frame bar over the list's first column", kHistory, { 1, 300 }, {}, {}, u"左边1"_s, {} },
+            { "bottom strip over the delete labels' last rows", kHistory, { 20, 549 }, {}, {},
+                u"底部"_s, {} },
+            { "delete-all label over the list's last rows", kHistory, { 20, 535 }, {}, {},
+                u"删除全部"_s, u"ClearHistory"_s },
+            { "delete-selected label over the list's last rows", kHistory, { 80, 535 }, {}, {},
+                u"删除选中"_s, u"DeleteHistoryEntry"_s },
+            { "list above the delete labels", kHistory, { 20, 533 }, {}, {}, u"历史记录列表框"_s,
+                {} },
+            { "close label over the title strip", kHistory, { 60, 12 }, {}, {}, u"关闭"_s,
+                u"CloseHistoryPanel"_s },
+            { "right frame bar over the list's last columns", kHistory, { 118, 300 }, {}, {},
+                u"右边"_s, {} },
+            { "left frame bar over the list's first column", kHistory, { 1, 300 }, {}, {},
+                u"左边1"_s, {} },
 
-            { "delete-all label over the bottom strip", kFavourites, { 30, 548 }, {}, {}, u"透明标签2"_s,
-                u"ClearFavourites"_s },
-            { "delete-selected label over the list's last rows", kFavourites, { 80, 533 }, {}, {}, u"透明标签3"_s,
-                u"DeleteFavourite"_s },
-            { "list above the delete labels", kFavourites, { 30, 532 }, {}, {}, u"我的收藏列表框"_s, {} },
+            { "delete-all label over the bottom strip", kFavourites, { 30, 548 }, {}, {},
+                u"透明标签2"_s, u"ClearFavourites"_s },
+            { "delete-selected label over the list's last rows", kFavourites, { 80, 533 }, {}, {},
+                u"透明标签3"_s, u"DeleteFavourite"_s },
+            { "list above the delete labels", kFavourites, { 30, 532 }, {}, {}, u"我的收藏列表框"_s,
+                {} },
             { "close label over the title strip", kFavourites, { 60, 12 }, {}, {}, u"透明标签1"_s,
                 u"CloseFavouritesPanel"_s },
-            { "left frame bar over the list's first column", kFavourites, { 1, 300 }, {}, {}, u"标签4"_s, {} },
-            { "right frame bar over the list's last columns", kFavourites, { 118, 300 }, {}, {}, u"标签3"_s, {} },
+            { "left frame bar over the list's first column", kFavourites, { 1, 300 }, {}, {},
+                u"标签4"_s, {} },
+            { "right frame bar over the list's last columns", kFavourites, { 118, 300 }, {}, {},
+                u"标签3"_s, {} },
         };
         for (bool cycled : { false, true }) {
             for (const Case& c : cases) {
-                QTest::addRow("%s: %s%s", qPrintable(c.window), c.name, cycled ? ", after hiding and showing all" : "")
+                QTest::addRow("%s: %s%s", qPrintable(c.window), c.name,
+                    cycled ? ", after hiding and showing all" : "")
                     << c.window << c.point << c.show << c.hide << c.control
                     << (c.handler.isEmpty() ? QStringList {} : QStringList { c.handler }) << cycled;
             }
@@ -573,20 +611,22 @@ private slots:
         QTest::addColumn<QPoint>("pictureOrigin");
 
         // A control at a negative position shows its picture from the column that falls on x 0.
-        QTest::newRow("main title strip from x -2") << kMain << QRect(0, 2, 140, 20) << u"title_strip"_s << QPoint(2, 2);
-        QTest::newRow("main bottom strip from x -50") << kMain << QRect(10, 578, 100, 7) << u"bottom_strip"_s
-                                                      << QPoint(60, 30);
-        QTest::newRow("main left frame bar from x -2") << kMain << QRect(0, 100, 3, 100) << u"frame_bar"_s
-                                                       << QPoint(2, 73);
-        QTest::newRow("main right frame bar") << kMain << QRect(997, 100, 3, 100) << u"frame_bar"_s << QPoint(2, 72);
-        QTest::newRow("history bottom strip from x -932") << kHistory << QRect(0, 560, 120, 25) << u"bottom_strip"_s
-                                                          << QPoint(932, 12);
-        QTest::newRow("history title strip from x -31") << kHistory << QRect(0, 22, 120, 4)
-                                                        << u"panel_title_strip"_s << QPoint(31, 22);
-        QTest::newRow("favourites bottom strip from x -932") << kFavourites << QRect(0, 560, 120, 25)
-                                                             << u"bottom_strip"_s << QPoint(932, 12);
-        QTest::newRow("favourites title strip from x -827") << kFavourites << QRect(0, 22, 120, 4)
-                                                            << u"panel_title_strip"_s << QPoint(827, 22);
+        QTest::newRow("main title strip from x -2")
+            << kMain << QRect(0, 2, 140, 20) << u"title_strip"_s << QPoint(2, 2);
+        QTest::newRow("main bottom strip from x -50")
+            << kMain << QRect(10, 578, 100, 7) << u"bottom_strip"_s << QPoint(60, 30);
+        QTest::newRow("main left frame bar from x -2")
+            << kMain << QRect(0, 100, 3, 100) << u"frame_bar"_s << QPoint(2, 73);
+        QTest::newRow("main right frame bar")
+            << kMain << QRect(997, 100, 3, 100) << u"frame_bar"_s << QPoint(2, 72);
+        QTest::newRow("history bottom strip from x -932")
+            << kHistory << QRect(0, 560, 120, 25) << u"bottom_strip"_s << QPoint(932, 12);
+        QTest::newRow("history title strip from x -31")
+            << kHistory << QRect(0, 22, 120, 4) << u"panel_title_strip"_s << QPoint(31, 22);
+        QTest::newRow("favourites bottom strip from x -932")
+            << kFavourites << QRect(0, 560, 120, 25) << u"bottom_strip"_s << QPoint(932, 12);
+        QTest::newRow("favourites title strip from x -827")
+            << kFavourites << QRect(0, 22, 120, 4) << u"panel_title_strip"_s << QPoint(827, 22);
     }
 
     void picturesAnchoredAtTopLeft()
@@ -642,26 +682,33 @@ private slots:
         QTest::addColumn<QStringList>("hide");
         QTest::addColumn<bool>("moves");
 
-        QTest::newRow("main: title strip") << kMain << QPoint(600, 10) << QStringList {} << QStringList {} << true;
-        QTest::newRow("main: left frame bar") << kMain << QPoint(0, 300) << QStringList {} << QStringList {} << true;
-        QTest::newRow("main: bottom strip") << kMain << QPoint(500, 580) << QStringList {} << QStringList {} << true;
-        QTest::newRow("main: loading mask") << kMain << QPoint(500, 300) << QStringList {} << QStringList {} << true;
-        QTest::newRow("main: version label, no handler") << kMain << QPoint(50, 565) << QStringList {}
-                                                         << QStringList {} << true;
-        QTest::newRow("main: tips line, no handler") << kMain << QPoint(500, 560) << QStringList {} << QStringList {}
-                                                     << true;
-        QTest::newRow("main: play placeholder") << kMain << QPoint(500, 300) << QStringList { u"播放页图片"_s }
-                                                << QStringList { u"加载遮蔽"_s, u"主WEB窗口"_s } << true;
-        QTest::newRow("main: close zone has a handler") << kMain << QPoint(985, 10) << QStringList {}
-                                                        << QStringList {} << false;
-        QTest::newRow("main: search box") << kMain << QPoint(800, 12) << QStringList {} << QStringList {} << false;
-        QTest::newRow("main: tab button") << kMain << QPoint(300, 14) << QStringList {} << QStringList {} << false;
-        QTest::newRow("main: announcement link") << kMain << QPoint(500, 36) << QStringList {} << QStringList {}
-                                                 << false;
-        QTest::newRow("history panel: title strip") << kHistory << QPoint(10, 12) << QStringList {} << QStringList {}
-                                                    << false;
-        QTest::newRow("favourites panel: bottom strip") << kFavourites << QPoint(60, 570) << QStringList {}
-                                                        << QStringList {} << false;
+        QTest::newRow("main: title strip")
+            << kMain << QPoint(600, 10) << QStringList {} << QStringList {} << true;
+        QTest::newRow("main: left frame bar")
+            << kMain << QPoint(0, 300) << QStringList {} << QStringList {} << true;
+        QTest::newRow("main: bottom strip")
+            << kMain << QPoint(500, 580) << QStringList {} << QStringList {} << true;
+        QTest::newRow("main: loading mask")
+            << kMain << QPoint(500, 300) << QStringList {} << QStringList {} << true;
+        QTest::newRow("main: version label, no handler")
+            << kMain << QPoint(50, 565) << QStringList {} << QStringList {} << true;
+        QTest::newRow("main: tips line, no handler")
+            << kMain << QPoint(500, 560) << QStringList {} << QStringList {} << true;
+        QTest::newRow("main: play placeholder")
+            << kMain << QPoint(500, 300) << QStringList { u"播放页图片"_s }
+            << QStringList { u"加载遮蔽"_s, u"主WEB窗口"_s } << true;
+        QTest::newRow("main: close zone has a handler")
+            << kMain << QPoint(985, 10) << QStringList {} << QStringList {} << false;
+        QTest::newRow("main: search box")
+            << kMain << QPoint(800, 12) << QStringList {} << QStringList {} << false;
+        QTest::newRow("main: tab button")
+            << kMain << QPoint(300, 14) << QStringList {} << QStringList {} << false;
+        QTest::newRow("main: announcement link")
+            << kMain << QPoint(500, 36) << QStringList {} << QStringList {} << false;
+        QTest::newRow("history panel: title strip")
+            << kHistory << QPoint(10, 12) << QStringList {} << QStringList {} << false;
+        QTest::newRow("favourites panel: bottom strip")
+            << kFavourites << QPoint(60, 570) << QStringList {} << QStringList {} << false;
     }
 
     void dragging()

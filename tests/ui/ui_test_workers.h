@@ -3,7 +3,6 @@
 // UI thread keeps serving them.
 
 #include <QTest>
-
 #include <atomic>
 #include <functional>
 #include <thread>

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <unistd.h>
 
 inline void PrepareWebEngineTest()
