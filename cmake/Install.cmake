@@ -38,7 +38,7 @@ install(DIRECTORY ${TESSIK_PROGRAM_DIR}/tv DESTINATION ${TESSIK_INSTALL_PROGRAM_
 # Paths the install-time steps below need, worked out when they run, so that the prefix given
 # to `cmake --install --prefix` applies.
 install(CODE "
-    set(tessik_library_file [[${TESSIK_PROGRAM_DIR}/sddc.cee]])
+    set(tessik_library_file [[${TESSIK_PRISTINE_LIBRARY_FILE}]])
     set(tessik_program_name [[$<TARGET_FILE_NAME:tessik>]])
     set(tessik_desktop_in [[${tessik_packaging_dir}/tessik.desktop.in]])
     set(tessik_desktop_stage [[${CMAKE_BINARY_DIR}/install-stage/tessik.desktop]])
