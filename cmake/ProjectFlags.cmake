@@ -11,9 +11,10 @@ target_compile_definitions(tessik_flags INTERFACE
     TESSIK_CONTACT_ADDRESS="${TESSIK_CONTACT_ADDRESS}"
     TESSIK_VERSION="${PROJECT_VERSION}")
 
-# Sanitisers apply to targets that opt in (the tests that run without the web engine).
-add_library(tessik_sanitize INTERFACE)
+# The sanitizer build instruments everything it compiles, the libraries as much as the tests, so
+# that a fault is caught in the library where it happens. It builds and runs only the tests that
+# need no web engine (tests/CMakeLists.txt). Any report ends the test: nothing recovers.
 if(ENABLE_ASAN)
-    target_compile_options(tessik_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-    target_link_options(tessik_sanitize INTERFACE -fsanitize=address,undefined)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
 endif()

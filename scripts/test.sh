@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tessik and runs every test (GUI tests under Xvfb).
+# Installs what is missing, builds Tessik and runs every test (GUI tests under Xvfb); then builds
+# the tests that need no web engine, with the libraries under them, with AddressSanitizer and
+# UBSan, and runs them again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -7,3 +9,7 @@ cmake -S . -B build ${TESSIK_CMAKE_ARGS:-}
 cmake --build build -j"$(nproc)"
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---proxy-server=127.0.0.1:9}"
 xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+
+cmake -S . -B build-asan -DENABLE_ASAN=ON ${TESSIK_CMAKE_ARGS:-}
+cmake --build build-asan -j"$(nproc)" --target tessik_sanitize_tests
+ctest --test-dir build-asan -L sanitize --output-on-failure -j"$(nproc)" --timeout 600
