@@ -134,16 +134,15 @@ bool Recordset::Run(LibraryStatement statement, const QString& name, int openMod
         return false;
 
     QStringList columns;
-    std::vector<QStringList> rows;
+    // Row after row in one list: a list fill reads every row of a table, and one allocation per
+    // row would cost more than the query itself.
+    QStringList cells;
     for (int i = 0; i < prepared.ColumnCount(); ++i)
         columns << prepared.ColumnName(i);
     SqliteStatement::StepResult step;
     while ((step = prepared.Step()) == SqliteStatement::StepResult::Row) {
-        QStringList row;
-        row.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)
-            row << prepared.ColumnText(i);
-        rows.push_back(std::move(row));
+            cells << prepared.ColumnText(i);
     }
     // Rows read before a failure are no answer: the caller would take a partial list for the whole
     // table.
@@ -154,13 +153,14 @@ bool Recordset::Run(LibraryStatement statement, const QString& name, int openMod
     m_lastFailed = false;
     if (text.isQuery) {
         m_table = ReadsHistory(statement) ? Table::History : Table::Favourites;
+        m_rowCount = columns.isEmpty() ? 0 : size_t(cells.size() / columns.size());
         m_columns = std::move(columns);
-        m_rows = std::move(rows);
+        m_cells = std::move(cells);
     }
     return true;
 }
 
-int Recordset::RecordCount() const { return Connected() ? static_cast<int>(m_rows.size()) : 0; }
+int Recordset::RecordCount() const { return Connected() ? static_cast<int>(m_rowCount) : 0; }
 
 int Recordset::ColumnIndex(const QString& fieldName) const
 {
@@ -175,16 +175,16 @@ int Recordset::ColumnIndex(const QString& fieldName) const
 void Recordset::ReadField(const QString& fieldName, QString& variable) const
 {
     variable.clear();
-    if (!Connected() || m_current >= m_rows.size())
+    if (!Connected() || m_current >= m_rowCount)
         return;
     const int column = ColumnIndex(fieldName);
     if (column >= 0)
-        variable = m_rows[m_current].at(column);
+        variable = m_cells.at(qsizetype(m_current) * m_columns.size() + column);
 }
 
 void Recordset::NextRow()
 {
-    if (Connected() && m_current < m_rows.size())
+    if (Connected() && m_current < m_rowCount)
         ++m_current;
 }
 
@@ -238,7 +238,8 @@ void Recordset::Close()
     m_open = false;
     m_table = Table::None;
     m_columns.clear();
-    m_rows.clear();
+    m_cells.clear();
+    m_rowCount = 0;
     m_current = 0;
     m_pending.reset();
 }

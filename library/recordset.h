@@ -115,7 +115,8 @@ private:
     bool m_lastFailed = false;
     Table m_table = Table::None;
     QStringList m_columns;
-    std::vector<QStringList> m_rows;
+    QStringList m_cells; // the rows one after another, m_columns.size() cells each
+    size_t m_rowCount = 0;
     size_t m_current = 0;
 
     struct PendingRow {

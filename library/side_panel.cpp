@@ -103,17 +103,21 @@ void LoadSidePanelList(const SidePanel& panel)
         if (!c.window)
             return;
     }
-    c.list->RemoveAll();
     const int count = c.recordset->RecordCount();
-    if (count == 0)
-        c.list->AddItem(panel.placeholder);
+    QStringList names;
+    names.reserve(count);
     const QString nameField = u"电影名称"_s;
     QString name;
     for (int i = 0; i < count; ++i) {
         c.recordset->ReadField(nameField, name);
-        c.list->AddItem(name);
+        names << name;
         c.recordset->NextRow();
     }
+    if (count == 0)
+        names << panel.placeholder;
+    c.list->RemoveAll();
+    // In one insertion: the list tells its view once, not once per row.
+    c.list->addItems(names);
     CloseBoth(c);
 }
 
