@@ -12,6 +12,12 @@
 #include <QWebEnginePage>
 
 namespace {
+QList<QKeySequence>& InertKeys()
+{
+    static QList<QKeySequence> keys;
+    return keys;
+}
+
 // The screen-filling window: keeps its one child at its own size, and gives the page back on
 // Esc or when the window system closes it.
 class FullscreenWindow : public QWidget {
@@ -24,6 +30,8 @@ public:
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
         escape->setContext(Qt::WindowShortcut);
         connect(escape, &QShortcut::activated, this, [] { LeaveFullscreen(); });
+        for (const QKeySequence& keys : InertKeys())
+            (new QShortcut(keys, this))->setContext(Qt::WindowShortcut);
     }
 
 protected:
@@ -67,11 +75,12 @@ void Enter(BrowserPane* pane)
     window->setWindowTitle(pane->window()->windowTitle());
     const QScreen* screen = pane->screen();
     window->setGeometry(screen ? screen->geometry() : QRect(0, 0, 1280, 800));
-    g_pane = pane;
-    g_window = window;
+    // Reparenting hides the pane for a moment: only then does it count as the fullscreen one.
     pane->setParent(window);
     pane->setGeometry(window->rect());
     pane->show();
+    g_pane = pane;
+    g_window = window;
     window->showFullScreen();
     window->raise();
     window->activateWindow();
@@ -147,6 +156,8 @@ void AllowFullscreen(BrowserPane* pane)
 }
 
 BrowserPane* FullscreenPane() { return g_pane.data(); }
+
+void SetKeysInertInFullscreen(const QList<QKeySequence>& keys) { InertKeys() = keys; }
 
 void LeaveFullscreen()
 {

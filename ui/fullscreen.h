@@ -1,6 +1,9 @@
 #pragma once
 // A pane's page filling the screen at its own request (a video's fullscreen button), and back.
 
+#include <QKeySequence>
+#include <QList>
+
 class BrowserPane;
 
 // Lets the pane's page go fullscreen: the pane moves into a frameless window over the whole
@@ -13,3 +16,6 @@ BrowserPane* FullscreenPane();
 // Puts a fullscreen pane back at once and tells its page; nothing when none fills the screen.
 // UI thread.
 void LeaveFullscreen();
+// Keys that the screen-filling window takes and drops, so they reach neither the page nor,
+// handed back by the page late, the pane's own window once it is back. UI thread.
+void SetKeysInertInFullscreen(const QList<QKeySequence>& keys);
