@@ -3,6 +3,14 @@
 #include "shell/globals.h"
 #include "shell/handlers.h"
 #include "shell/program_exit.h"
+#include "shell/shortcuts.h"
+#include "shell/single_instance.h"
+#include "ui/browser_pane.h"
+#include "ui/browser_profile.h"
+#include "ui/form.h"
+#include "ui/fullscreen.h"
+#include "ui/program_directory.h"
+#include "ui/window_loader.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,8 +33,22 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QString::fromLatin1(TESSIK_VERSION));
     QApplication::setWindowIcon(QIcon(u":/images/icon/tessik-128.png"_s));
 
+    // A second start on the same library hands over to the running program and ends.
+    const QString instanceName = InstanceServerName(ProgramDirectory());
+    if (BringRunningInstanceToFront(instanceName))
+        return 0;
+    InstanceListener instance(instanceName, [] {
+        BrowserPane* fullscreen = FullscreenPane();
+        return fullscreen ? fullscreen->window() : static_cast<QWidget*>(MainWindow());
+    });
+    if (!instance.Listening() && BringRunningInstanceToFront(instanceName))
+        return 0;
+
     ResetGlobals();
     LoadMainWindow();
+    if (Form* window = MainWindow())
+        InstallShortcuts(window);
     QApplication::exec();
+    CloseBrowserProfile();
     EndProgram();
 }
