@@ -87,6 +87,8 @@ void TestStartup::initTestCase()
     m_window = m_program.Start();
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // With no window manager nothing activates windows, and focus changes need an active one.
+    QApplication::setActiveWindow(m_window);
 }
 
 void TestStartup::WaitForMainPage()
@@ -195,7 +197,7 @@ void TestStartup::TabsFollowTheStateTable()
 void TestStartup::SearchSendsTheWordAsTyped()
 {
     auto* box = m_window->Get<EditBox>(u"搜索框"_s);
-    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window);
     QTest::mouseClick(box, Qt::LeftButton);
     QCOMPARE(box->text(), QString());
     QCOMPARE(box->TextColour(), QColor(0, 0, 0));
@@ -294,6 +296,7 @@ void TestStartup::NewWindowLinks()
     QTest::mouseClick(m_window->Get<ImageButton>(u"电影"_s), Qt::LeftButton);
     LoadInMainPane(site);
     m_external.clear();
+    const auto windowsBefore = QApplication::topLevelWidgets();
     main->page()->runJavaScript(u"window.open('%1', '_blank')"_s.arg(address));
     if (expect == u"play"_s) {
         QTRY_VERIFY_WITH_TIMEOUT(Shown(u"播放页"_s), kPageTimeout);
@@ -308,7 +311,9 @@ void TestStartup::NewWindowLinks()
         QCOMPARE(m_external.first(), QUrl(address));
         QCOMPARE(main->Address(), site);
     }
-    QCOMPARE(QApplication::topLevelWidgets().count(QApplication::activeWindow()), 1);
+    // No window of the engine's own ever opens.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(windowsBefore.contains(w) || !w->isVisible(), w->metaObject()->className());
 }
 
 void TestStartup::LoadingMaskFollowsMainPaneLoads()
