@@ -1,10 +1,14 @@
 // The baseline for start-up figures: one 1000 × 585 web view showing a given address and
 // nothing else. Prints the milliseconds from main() to the window's first paint and to the
-// page's load, then stays until it is killed.
+// page's load, then stays until it is killed. With --tick-ms N it also runs an N-ms timer with
+// an empty slot: the reference for what a program's own short timer costs when idle.
 #include <QApplication>
+#include <QTimer>
 #include <QWebEngineView>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -46,8 +50,16 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_bare_view URL\n");
+    int tickMs = 0;
+    const char* address = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tick-ms") == 0 && i + 1 < argc)
+            tickMs = std::atoi(argv[++i]);
+        else
+            address = argv[i];
+    }
+    if (!address) {
+        std::fprintf(stderr, "usage: bench_bare_view [--tick-ms N] URL\n");
         return 2;
     }
     // Chromium's sandbox cannot start as root; for every other user it stays on.
@@ -66,7 +78,13 @@ int main(int argc, char** argv)
         std::printf("loaded %.1f %s\n", MsSinceStart(), ok ? "ok" : "failed");
         std::fflush(stdout);
     });
-    view.setUrl(QUrl(QString::fromLocal8Bit(argv[1])));
+    QTimer tick;
+    if (tickMs > 0) {
+        tick.setInterval(tickMs);
+        QObject::connect(&tick, &QTimer::timeout, &view, [] {});
+        tick.start();
+    }
+    view.setUrl(QUrl(QString::fromLocal8Bit(address)));
     view.show();
     return app.exec();
 }

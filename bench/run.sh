@@ -1,9 +1,78 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and the program they measure, then runs them under Xvfb.
-# Usage: bench/run.sh [bench_startup options], e.g. --pairs 10. BUILD_DIR picks the build tree.
+# Builds the benchmarks and the program they measure, runs them all (the windowed ones under
+# Xvfb) and ends with one table: each figure beside its baseline, the ratio and its goal.
+# Usage: bench/run.sh [--rounds N] [--quick]
+#   --rounds N  interleaved runs of each program (default 5); --quick: 2 rounds, 5-s CPU stretches
+# Environment: BUILD_DIR (default build-bench), BENCH_PORT (the loopback port compiled in as the
+# content server, default 8781, kept apart from the demo server's), TESSIK_CMAKE_ARGS,
+# BENCH_STARTUP_ARGS (more options for bench_startup, e.g. --engine-flags '...').
+# Benchmarks print figures; none of this fails on a timing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" ${TESSIK_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target bench_startup bench_bare_view tessik tessik_data -j"$(nproc)"
-xvfb-run -a -s "-screen 0 1280x800x24" "$build/bench/bench_startup" "$@"
+port=${BENCH_PORT:-8781}
+rounds=5
+cpu_seconds=10
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --rounds) rounds=$2; shift 2 ;;
+        --quick) rounds=2; cpu_seconds=5; shift ;;
+        *) echo "usage: bench/run.sh [--rounds N] [--quick]" >&2; exit 2 ;;
+    esac
+done
+
+# shellcheck disable=SC2086
+cmake -S . -B "$build" -DTESSIK_CONTENT_SERVER="http://127.0.0.1:$port" ${TESSIK_CMAKE_ARGS:-} >/dev/null
+targets=(tessik tessik_data bench_bare_view bench_startup bench_ui_stall bench_hook_lookup)
+have_history_bench=no
+build_targets=$(cmake --build "$build" --target help)
+if grep -q '^\.\.\. bench_history_list$' <<<"$build_targets"; then
+    targets+=(bench_history_list)
+    have_history_bench=yes
+fi
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >"$build/bench-build.log" 2>&1 \
+    || { tail -40 "$build/bench-build.log"; exit 1; }
+
+log="$build/bench-results.txt"
+: >"$log"
+# Shows a benchmark's output as it comes, without the summary lines meant for the table.
+run() {
+    "$@" 2>/dev/null | tee -a "$log" | grep --line-buffered -v '^@summary' || true
+}
+screen=(xvfb-run -a -s "-screen 0 1280x800x24")
+
+echo "== HookList.Find at 10 and 10 000 records"
+QT_QPA_PLATFORM=offscreen run "$build/bench/bench_hook_lookup"
+echo
+echo "== history list from 10 000 rows (the library's own benchmark)"
+if [ "$have_history_bench" = yes ]; then
+    before=$(grep -c '^@summary' "$log" || true)
+    QT_QPA_PLATFORM=offscreen run "$build/bench/library/bench_history_list"
+    if [ "$(grep -c '^@summary' "$log" || true)" = "$before" ]; then
+        # It prints its own lines; its figures go into the table from them.
+        bare=$(grep -m1 'bare SQLite query:' "$log" | grep -o '[0-9.]* ms' || true)
+        fill=$(grep -m1 'LoadHistoryList:' "$log" | grep -o '[0-9.]* ms' | head -1 || true)
+        ratio=$(grep -m1 'LoadHistoryList:' "$log" | grep -o '([0-9.]* x)' | tr -d '()x ' || true)
+        printf '@summary\thistory list filled from 10 000 rows (ms)\tbare SQLite query: %s\t%s\t%s\t—\t—\n' \
+            "${bare:-n/a}" "${fill:-n/a}" "${ratio:-n/a}" >>"$log"
+    fi
+else
+    echo "not there yet: bench/library has no bench_history_list target"
+    printf '@summary\thistory list filled from 10 000 rows (ms)\tnot there yet\t—\t—\t—\t—\n' >>"$log"
+fi
+echo
+echo "== UI-thread stalls, in-process (real main window against bare web views)"
+run "${screen[@]}" "$build/bench/bench_ui_stall" --rounds "$rounds"
+echo
+echo "== start-up, memory and idle CPU, from outside"
+# shellcheck disable=SC2086
+run "${screen[@]}" "$build/bench/bench_startup" --rounds "$rounds" --cpu-seconds "$cpu_seconds" \
+    ${BENCH_STARTUP_ARGS:-}
+
+echo
+echo "== summary (medians; ratio = tessik / baseline)"
+{
+    printf 'figure\tbaseline\ttessik\tratio\tgoal\tmet?\n'
+    grep '^@summary' "$log" | cut -f2-
+} | column -t -s $'\t'
+echo "(all output also in $log)"

@@ -1,14 +1,14 @@
-// Start-up of the real program against a bare web view, interleaved A B A B ..., measured the
-// same way from outside for both.
+// The real program from outside, against a bare web view (and a Chromium app window where one
+// is installed), interleaved A B A B ..., each measured the same way.
 //
 // Method. The runner stands in for the content server itself: it listens on the address that
 // was compiled into tessik (TESSIK_CONTENT_SERVER, loopback only) and serves the site address,
-// the announcement and tips texts, and a site home page of about 60 KB with 24 pictures, whose
-// last element is <img src="/done.png"> and whose load handler asks for /loaded.png. The bare
-// view is given the same home page. For each run:
+// the announcement and tips texts, a news page, and a site home page of about 60 KB with 24
+// pictures, whose last element is <img src="/done.png"> and whose load handler asks for
+// /loaded.png. The bare view and the Chromium window are given the same home page. For each run:
 //   - the clock starts right before the program is started;
-//   - "mapped" is when the X server reports the program's 1000 × 585 top-level window mapped
-//     (MapNotify on the root window, matched by _NET_WM_PID); Qt paints on the expose that
+//   - "mapped" is when the X server reports the program's top-level window mapped (MapNotify on
+//     the root window, matched by _NET_WM_PID to the process tree); Qt paints on the expose that
 //     follows, a few milliseconds later (the bare view's own "painted" figure shows by how much);
 //   - "loaded" is when the page's load event asks for /loaded.png, that is once the home page
 //     and all its pictures are in; the request for its last picture, /done.png, comes earlier
@@ -16,17 +16,28 @@
 //     per run as "last picture";
 //   - memory is the Pss of the program and every descendant process (smaps_rollup), read once
 //     start-up has settled (a fixed wait after "loaded");
+//   - idle CPU is the time the whole process tree spent on a CPU (every thread's schedstat, in
+//     nanoseconds) over a stretch of wall time in which nothing is done to it, as a percentage
+//     of one core;
+//   - tessik then has its tabs clicked as a user would (xdotool on the tab buttons: play,
+//     movies, TV, news, movies again), and its Pss is read again once that has settled; the
+//     bare view's second reading is taken at the same point of its run;
+//   - then both side panels are opened (their image buttons clicked) and the idle CPU measured
+//     again;
 //   - then the whole process tree is ended, by pid.
-// Each run gets fresh XDG data, cache and config directories, so no HTTP cache or profile is
-// warm. A first pair is run and not counted, so that both programs meet warm file caches.
-// Figures are printed; nothing here fails on a timing.
+// A third program, the bare view with an empty 1-ms timer, gives the reference for what a short
+// timer of the program's own costs when idle. Each run gets fresh XDG data, cache and config
+// directories (Chromium a fresh profile), so no HTTP cache or profile is warm. A first round is
+// run and not counted, so that all programs meet warm file caches. Figures are printed; nothing
+// here fails on a timing.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSize>
+#include <QRect>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -82,6 +93,21 @@ QByteArray HomePage()
     return page;
 }
 
+// The news tab's page: a list of about 20 KB that tells the server when it has loaded.
+QByteArray NewsPage()
+{
+    QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>资讯</title>"
+                      "</head><body><h1>电影资讯</h1><ul>";
+    for (int i = 0; page.size() < 20 * 1024; ++i)
+        page += QStringLiteral("<li><a href=\"/site/news/%1.html\">第 %1 条资讯：新片定档，"
+                               "主演见面会将在本周末举行</a></li>")
+                    .arg(i)
+                    .toUtf8();
+    page += "</ul><script>addEventListener('load', () => { new Image().src = "
+            "'/news-loaded.png'; })</script></body></html>";
+    return page;
+}
+
 // The content server and the video site in one loopback server that notes when each path was
 // asked for.
 class ContentFixture : public QObject {
@@ -107,6 +133,7 @@ public:
         m_firstRequest.clear();
     }
     double FirstRequest(const QString& path) const { return m_firstRequest.value(path, kNone); }
+    bool Requested(const QString& path) const { return m_firstRequest.contains(path); }
 
 private:
     void Serve(QTcpSocket* socket)
@@ -144,8 +171,12 @@ private:
             static const QByteArray home = HomePage();
             body = home;
             type = "text/html; charset=utf-8";
+        } else if (path == u"/site/html/part/index17.html"_s) {
+            static const QByteArray news = NewsPage();
+            body = news;
+            type = "text/html; charset=utf-8";
         } else if (path == u"/done.png"_s || path == u"/loaded.png"_s
-            || path.startsWith(u"/site/img/"_s)) {
+            || path == u"/news-loaded.png"_s || path.startsWith(u"/site/img/"_s)) {
             body = kPixel;
             type = "image/png";
         } else {
@@ -167,7 +198,7 @@ private:
 // Top-level windows as the X server maps them.
 class MapWatcher : public QObject {
 public:
-    std::function<void(quint32 pid, QSize size)> onMapped;
+    std::function<void(quint32 pid, QRect geometry)> onMapped;
 
     ~MapWatcher()
     {
@@ -208,7 +239,7 @@ public:
             if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
                 if (!map->override_redirect && onMapped)
-                    onMapped(PidOf(map->window), SizeOf(map->window));
+                    onMapped(PidOf(map->window), GeometryOf(map->window));
             }
             free(event);
         }
@@ -226,13 +257,15 @@ private:
         return pid;
     }
 
-    QSize SizeOf(xcb_window_t window)
+    // With no window manager a top-level window's parent is the root: its place is on screen.
+    QRect GeometryOf(xcb_window_t window)
     {
         xcb_get_geometry_reply_t* reply
             = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-        const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
+        const QRect geometry
+            = reply ? QRect(reply->x, reply->y, reply->width, reply->height) : QRect();
         free(reply);
-        return size;
+        return geometry;
     }
 
     xcb_connection_t* m_connection = nullptr;
@@ -289,22 +322,106 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
     return condition();
 }
 
+void Pause(int ms)
+{
+    WaitFor([] { return false; }, ms);
+}
+
+// CPU time of a process tree over a stretch of wall time, from every thread's schedstat
+// (nanoseconds, where /proc/PID/stat counts 10-ms ticks). Threads are read every 200 ms: one
+// that appears meanwhile counts from zero, one that ends keeps what it had last been seen with.
+struct CpuShare {
+    double tree = kNone; // percent of one core
+    double program = kNone; // the root process alone
+};
+
+CpuShare MeasureCpu(pid_t root, int seconds)
+{
+    struct Thread {
+        qint64 first = 0, last = 0;
+        bool program = false;
+    };
+    QHash<QString, Thread> threads; // "pid/tid"
+    bool firstPass = true;
+    const auto read = [&] {
+        for (pid_t pid : ProcessTree(root)) {
+            const QString taskDir = u"/proc/%1/task"_s.arg(pid);
+            for (const QString& tid : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile schedstat(taskDir + u'/' + tid + u"/schedstat"_s);
+                if (!schedstat.open(QIODevice::ReadOnly))
+                    continue;
+                const qint64 ns = schedstat.readAll().split(' ').value(0).toLongLong();
+                const QString key = QString::number(pid) + u'/' + tid;
+                auto it = threads.find(key);
+                if (it == threads.end())
+                    it = threads.insert(key, { firstPass ? ns : 0, ns, pid == root });
+                it->last = std::max(it->last, ns);
+            }
+        }
+        firstPass = false;
+    };
+    QElapsedTimer wall;
+    wall.start();
+    read();
+    while (wall.elapsed() < seconds * 1000) {
+        Pause(int(std::min<qint64>(200, seconds * 1000 - wall.elapsed())));
+        read();
+    }
+    const double wallNs = double(wall.nsecsElapsed());
+    qint64 tree = 0, program = 0;
+    for (const Thread& t : std::as_const(threads)) {
+        tree += t.last - t.first;
+        if (t.program)
+            program += t.last - t.first;
+    }
+    return { 100.0 * double(tree) / wallNs, 100.0 * double(program) / wallNs };
+}
+
+// A left click at a place on the screen, as a user's.
+void ClickAt(QPoint at)
+{
+    QProcess::execute(u"xdotool"_s,
+        { u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s });
+}
+
 struct Sample {
     double mapped = kNone;
     double loaded = kNone;
     double lastPicture = kNone;
     double pssMb = kNone;
     int processes = 0;
+    CpuShare idle;
+    double pssLateMb = kNone; // tessik: after the tab tour; bare: at the same point of its run
+    int processesLate = 0;
+    CpuShare panels;
+    int panelsMapped = 0;
+    bool toured = false; // the news tab's page was asked for: the clicks landed
     QString own; // what the program printed about itself
 };
 
+enum class Kind { Bare, BareTick, Tessik, Chromium };
+
 struct Program {
+    Kind kind;
     QString label;
     QString path;
     QStringList arguments;
 };
 
-Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher, int settleMs)
+struct Options {
+    int rounds = 5;
+    int warmup = 1;
+    int settleMs = 3000;
+    int cpuSeconds = 10;
+    QString engineFlags; // more Chromium flags for tessik only, for trying remedies
+};
+
+// The tab buttons and the panels' image buttons, in window coordinates (their middles).
+constexpr QPoint kPlayTab(178, 14), kMoviesTab(238, 14), kTvTab(298, 14), kNewsTab(359, 14);
+constexpr QPoint kHistoryButton(479, 14), kFavouritesButton(420, 14);
+
+Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
+    const Options& options, bool warm, bool tour)
 {
     Sample sample;
     QTemporaryDir home;
@@ -313,47 +430,97 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
     env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     // Anything but loopback goes to a dead local port.
-    env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--proxy-server=127.0.0.1:9"_s);
+    QString engineFlags = u"--proxy-server=127.0.0.1:9"_s;
+    if (program.kind == Kind::Tessik && !options.engineFlags.isEmpty())
+        engineFlags += u' ' + options.engineFlags;
+    env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, engineFlags);
     if (::geteuid() == 0)
         env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+    QStringList arguments = program.arguments;
+    if (program.kind == Kind::Chromium)
+        arguments.prepend(u"--user-data-dir="_s + home.filePath(u"chromium"_s));
 
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Nobody reads the engines' chatter; a full pipe would stall them.
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     fixture.Reset(&clock);
-    watcher.onMapped = [&](quint32 pid, QSize size) {
-        if (std::isnan(sample.mapped) && pid == quint32(process.processId())
-            && size == QSize(1000, 585))
+    QPoint origin(50, 50);
+    QList<pid_t> tree;
+    watcher.onMapped = [&](quint32 pid, QRect geometry) {
+        const pid_t root = pid_t(process.processId());
+        if (pid == 0 || (pid_t(pid) != root && !ProcessTree(root).contains(pid_t(pid))))
+            return;
+        if (geometry.size() == QSize(120, 585)) {
+            ++sample.panelsMapped;
+            return;
+        }
+        // Chromium draws its own frame around the page: any window of its size class counts.
+        const bool main = program.kind == Kind::Chromium
+            ? geometry.width() >= 900 && geometry.height() >= 500
+            : geometry.size() == QSize(1000, 585);
+        if (main && std::isnan(sample.mapped)) {
             sample.mapped = double(clock.nsecsElapsed()) / 1e6;
+            origin = geometry.topLeft();
+        }
     };
     QTimer xcbPoll;
     QObject::connect(&xcbPoll, &QTimer::timeout, &watcher, [&] { watcher.Read(); });
     xcbPoll.start(2);
 
     clock.start();
-    process.start(program.path, program.arguments);
+    process.start(program.path, arguments);
     if (!process.waitForStarted(10000)) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(program.path));
         return sample;
     }
+    const pid_t root = pid_t(process.processId());
     WaitFor(
-        [&] {
-            return !std::isnan(sample.mapped)
-                && !std::isnan(fixture.FirstRequest(u"/loaded.png"_s));
-        },
-        60000);
+        [&] { return !std::isnan(sample.mapped) && fixture.Requested(u"/loaded.png"_s); }, 60000);
     sample.loaded = fixture.FirstRequest(u"/loaded.png"_s);
     sample.lastPicture = fixture.FirstRequest(u"/done.png"_s);
-    WaitFor([] { return false; }, settleMs);
-    const QList<pid_t> tree = ProcessTree(pid_t(process.processId()));
+    Pause(options.settleMs);
+    tree = ProcessTree(root);
     sample.pssMb = PssMb(tree);
     sample.processes = int(tree.size());
+
+    if (!warm) {
+        sample.idle = MeasureCpu(root, options.cpuSeconds);
+        if (program.kind == Kind::Tessik && tour) {
+            ClickAt(origin + kPlayTab);
+            Pause(1000);
+            ClickAt(origin + kMoviesTab);
+            Pause(1000);
+            ClickAt(origin + kTvTab);
+            Pause(1500);
+            ClickAt(origin + kNewsTab);
+            sample.toured
+                = WaitFor([&] { return fixture.Requested(u"/news-loaded.png"_s); }, 10000);
+            Pause(500);
+            ClickAt(origin + kMoviesTab);
+            Pause(options.settleMs);
+            tree = ProcessTree(root);
+            sample.pssLateMb = PssMb(tree);
+            sample.processesLate = int(tree.size());
+            ClickAt(origin + kHistoryButton);
+            ClickAt(origin + kFavouritesButton);
+            Pause(1500);
+            sample.panels = MeasureCpu(root, options.cpuSeconds);
+        } else if (program.kind == Kind::Bare && tour) {
+            // The time the tab tour takes, so that both second readings are of the same age.
+            Pause(4000 + options.settleMs);
+            tree = ProcessTree(root);
+            sample.pssLateMb = PssMb(tree);
+            sample.processesLate = int(tree.size());
+        }
+    }
     watcher.onMapped = nullptr;
 
     // Ends the whole tree, by pid: the engine's helper processes would outlive a lone parent.
-    const QList<pid_t> ending = ProcessTree(pid_t(process.processId()));
-    ::kill(pid_t(process.processId()), SIGTERM);
+    const QList<pid_t> ending = ProcessTree(root);
+    ::kill(root, SIGTERM);
     WaitFor([&] { return process.state() == QProcess::NotRunning; }, 5000);
     for (pid_t pid : ending) {
         if (Alive(pid))
@@ -389,48 +556,93 @@ QString Cell(const Spread& s, int precision)
         .arg(s.max, 0, 'f', precision);
 }
 
-void PrintRow(const char* what, const QList<Sample>& bare, const QList<Sample>& real,
-    double Sample::*field, int precision)
+Spread Of(const QList<Sample>& samples, const std::function<double(const Sample&)>& field)
 {
-    QList<double> a, b;
-    for (const Sample& s : bare)
-        a << s.*field;
-    for (const Sample& s : real)
-        b << s.*field;
-    const Spread sa = SpreadOf(a), sb = SpreadOf(b);
-    const QString ratio = std::isnan(sa.median) || std::isnan(sb.median) || sa.median == 0
-        ? u"n/a"_s
-        : QString::number(sb.median / sa.median, 'f', 2);
-    std::printf("%-34s %-26s %-26s %s\n", what, qPrintable(Cell(sa, precision)),
-        qPrintable(Cell(sb, precision)), qPrintable(ratio));
+    QList<double> values;
+    for (const Sample& s : samples)
+        values << field(s);
+    return SpreadOf(values);
+}
+
+QString Ratio(const Spread& baseline, const Spread& measured)
+{
+    if (std::isnan(baseline.median) || std::isnan(measured.median) || baseline.median == 0)
+        return u"n/a"_s;
+    return QString::number(measured.median / baseline.median, 'f', 2);
+}
+
+// One line of the comparison, and one line for the runner's summary table (tab-separated,
+// marked "@summary"). A goal is either on the ratio (maxRatio) or on tessik's own figure
+// (maxValue); the other is NaN.
+void PrintFigure(const char* what, const char* baselineName, const Spread& baseline,
+    const Spread& measured, int precision, const char* unit, double maxRatio, double maxValue)
+{
+    const QString ratio = Ratio(baseline, measured);
+    std::printf("%-44s %-26s %-26s %s\n", what, qPrintable(Cell(baseline, precision)),
+        qPrintable(Cell(measured, precision)), qPrintable(ratio));
+    QString goal = u"—"_s, met = u"—"_s;
+    if (!std::isnan(maxRatio)) {
+        goal = u"ratio ≤ %1"_s.arg(maxRatio, 0, 'f', 2);
+        if (ratio != u"n/a"_s)
+            met = ratio.toDouble() <= maxRatio ? u"yes"_s : u"no"_s;
+    } else if (!std::isnan(maxValue)) {
+        goal = u"≤ %1 %2"_s.arg(maxValue, 0, 'g', 3).arg(QString::fromUtf8(unit));
+        if (!std::isnan(measured.median))
+            met = measured.median <= maxValue ? u"yes"_s : u"no"_s;
+    }
+    const auto value = [&](const Spread& s) {
+        return std::isnan(s.median)
+            ? u"n/a"_s
+            : u"%1 %2"_s.arg(s.median, 0, 'f', precision).arg(QString::fromUtf8(unit));
+    };
+    std::printf("@summary\t%s\t%s: %s\t%s\t%s\t%s\t%s\n", what, baselineName,
+        qPrintable(value(baseline)), qPrintable(value(measured)), qPrintable(ratio),
+        qPrintable(goal), qPrintable(met));
+}
+
+void PrintSkipped(const char* what, const char* why)
+{
+    std::printf("%-44s skipped: %s\n", what, why);
+    std::printf("@summary\t%s\tskipped: %s\t—\t—\t—\t—\n", what, why);
 }
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int pairs = 5, warmup = 1, settleMs = 3000;
+    Options options;
     QString bareView = QStringLiteral(BENCH_BARE_VIEW), tessik = QStringLiteral(TESSIK_PROGRAM);
+    QString chromium = QStandardPaths::findExecutable(u"chromium"_s);
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString next = args.value(i + 1);
-        if (args[i] == u"--pairs"_s)
-            pairs = next.toInt(), ++i;
+        if (args[i] == u"--rounds"_s || args[i] == u"--pairs"_s)
+            options.rounds = next.toInt(), ++i;
         else if (args[i] == u"--warmup"_s)
-            warmup = next.toInt(), ++i;
+            options.warmup = next.toInt(), ++i;
         else if (args[i] == u"--settle-ms"_s)
-            settleMs = next.toInt(), ++i;
+            options.settleMs = next.toInt(), ++i;
+        else if (args[i] == u"--cpu-seconds"_s)
+            options.cpuSeconds = next.toInt(), ++i;
+        else if (args[i] == u"--engine-flags"_s)
+            options.engineFlags = next, ++i;
         else if (args[i] == u"--bare"_s)
             bareView = next, ++i;
         else if (args[i] == u"--program"_s)
             tessik = next, ++i;
+        else if (args[i] == u"--chromium"_s)
+            chromium = next, ++i;
+        else if (args[i] == u"--no-chromium"_s)
+            chromium.clear();
         else {
             std::fprintf(stderr,
-                "usage: bench_startup [--pairs N] [--warmup N] [--settle-ms MS] [--bare PATH] "
-                "[--program PATH]\n");
+                "usage: bench_startup [--rounds N] [--warmup N] [--settle-ms MS] "
+                "[--cpu-seconds S] [--engine-flags 'FLAGS for tessik'] [--bare PATH] "
+                "[--program PATH] [--chromium PATH | --no-chromium]\n");
             return 2;
         }
     }
+    options.cpuSeconds = std::max(1, options.cpuSeconds);
 
     const QUrl contentServer(QStringLiteral(TESSIK_CONTENT_SERVER));
     if (contentServer.host() != u"127.0.0.1"_s && contentServer.host() != u"localhost"_s) {
@@ -452,33 +664,111 @@ int main(int argc, char** argv)
     }
     const bool haveReal = QFile::exists(tessik);
     if (!haveReal)
-        std::printf("tessik not built at %s: only the bare view runs\n", qPrintable(tessik));
+        std::printf("tessik not built at %s: only the baselines run\n", qPrintable(tessik));
+    const bool haveXdotool = !QStandardPaths::findExecutable(u"xdotool"_s).isEmpty();
+    if (!haveXdotool)
+        std::printf(
+            "xdotool is not installed: no tab tour and no panels (apt-get install xdotool)\n");
+    if (chromium.isEmpty())
+        std::printf(
+            "chromium is not installed: its column is skipped (apt-get install chromium)\n");
 
-    const Program bare { u"bare"_s, bareView, { fixture.Base() + u"/site/"_s } };
-    const Program real { u"tessik"_s, tessik, {} };
-    QList<Sample> bareSamples, realSamples;
-    std::printf("%d pairs after %d warm-up, interleaved; content server and site at %s\n", pairs,
-        warmup, qPrintable(fixture.Base()));
-    std::printf("%-4s %-7s %10s %13s %10s %9s %5s  %s\n", "run", "program", "mapped ms",
-        "last picture", "loaded ms", "Pss MB", "procs", "own report (ms from its main())");
-    for (int i = -warmup; i < pairs; ++i) {
-        for (const Program* program : { &bare, &real }) {
-            if (program == &real && !haveReal)
+    const QString home = fixture.Base() + u"/site/"_s;
+    QList<Program> programs {
+        { Kind::Bare, u"bare"_s, bareView, { home } },
+        { Kind::Tessik, u"tessik"_s, tessik, {} },
+        { Kind::BareTick, u"bare+1ms"_s, bareView, { u"--tick-ms"_s, u"1"_s, home } },
+    };
+    if (!chromium.isEmpty()) {
+        QStringList flags { u"--app="_s + home, u"--window-size=1000,585"_s,
+            u"--window-position=50,50"_s, u"--no-first-run"_s, u"--no-default-browser-check"_s,
+            u"--disable-background-networking"_s, u"--disable-component-update"_s,
+            u"--disable-sync"_s, u"--disable-quic"_s, u"--disable-default-apps"_s,
+            u"--password-store=basic"_s, u"--proxy-server=127.0.0.1:9"_s };
+        // Chromium's sandbox cannot start as root; for every other user it stays on.
+        if (::geteuid() == 0)
+            flags << u"--no-sandbox"_s;
+        programs.append({ Kind::Chromium, u"chromium"_s, chromium, flags });
+    }
+    QHash<int, QList<Sample>> samples;
+    std::printf("%d rounds after %d warm-up, interleaved; content server and site at %s; "
+                "settle %d ms, CPU over %d s%s\n",
+        options.rounds, options.warmup, qPrintable(fixture.Base()), options.settleMs,
+        options.cpuSeconds,
+        options.engineFlags.isEmpty()
+            ? ""
+            : qPrintable(u"; tessik's engine also given: "_s + options.engineFlags));
+    std::printf("%-4s %-8s %9s %9s %9s %7s %5s %7s %7s %7s %5s %7s  %s\n", "run", "program",
+        "mapped", "last pic", "loaded", "Pss MB", "procs", "idle %", "(prog)", "Pss2 MB", "procs",
+        "panels%", "own report (ms from its main())");
+    for (int i = -options.warmup; i < options.rounds; ++i) {
+        for (const Program& program : std::as_const(programs)) {
+            const bool warm = i < 0;
+            if (program.kind == Kind::Tessik && !haveReal)
                 continue;
-            const Sample s = Run(*program, fixture, watcher, settleMs);
-            std::printf("%-4s %-7s %10.1f %13.1f %10.1f %9.1f %5d  %s\n",
-                i < 0 ? "warm" : qPrintable(QString::number(i + 1)), qPrintable(program->label),
-                s.mapped, s.lastPicture, s.loaded, s.pssMb, s.processes, qPrintable(s.own));
+            if (warm && (program.kind == Kind::BareTick))
+                continue;
+            const Sample s = Run(program, fixture, watcher, options, warm, haveXdotool);
+            std::printf("%-4s %-8s %9.1f %9.1f %9.1f %7.1f %5d %7.2f %7.2f %7.1f %5d %7.2f  %s%s\n",
+                warm ? "warm" : qPrintable(QString::number(i + 1)), qPrintable(program.label),
+                s.mapped, s.lastPicture, s.loaded, s.pssMb, s.processes, s.idle.tree,
+                s.idle.program, s.pssLateMb, s.processesLate, s.panels.tree, qPrintable(s.own),
+                program.kind == Kind::Tessik && !warm && haveXdotool
+                    ? (s.toured ? (s.panelsMapped == 2 ? "" : " [panels did not open]")
+                                : " [tab clicks did not land]")
+                    : "");
             std::fflush(stdout);
-            if (i >= 0)
-                (program == &bare ? bareSamples : realSamples) << s;
+            if (!warm)
+                samples[int(program.kind)] << s;
         }
     }
 
-    std::printf("\nmedian [min–max] over %d runs each  %-26s %-26s %s\n", pairs, "bare view",
-        "tessik", "tessik/bare");
-    PrintRow("exec → main window mapped (ms)", bareSamples, realSamples, &Sample::mapped, 0);
-    PrintRow("exec → home page loaded (ms)", bareSamples, realSamples, &Sample::loaded, 0);
-    PrintRow("Pss of the process tree (MB)", bareSamples, realSamples, &Sample::pssMb, 1);
+    const QList<Sample>& bare = samples[int(Kind::Bare)];
+    const QList<Sample>& real = samples[int(Kind::Tessik)];
+    const QList<Sample>& tick = samples[int(Kind::BareTick)];
+    const QList<Sample>& chrome = samples[int(Kind::Chromium)];
+    const auto mapped = [](const Sample& s) { return s.mapped; };
+    const auto loaded = [](const Sample& s) { return s.loaded; };
+    const auto pss = [](const Sample& s) { return s.pssMb; };
+    const auto pssLate = [](const Sample& s) { return s.pssLateMb; };
+    const auto idle = [](const Sample& s) { return s.idle.tree; };
+    const auto panels = [](const Sample& s) { return s.panels.tree; };
+
+    std::printf("\nmedian [min–max] over %d runs each             %-26s %-26s %s\n", options.rounds,
+        "baseline", "tessik", "ratio");
+    PrintFigure("exec → main window mapped (ms)", "bare view", Of(bare, mapped), Of(real, mapped),
+        0, "ms", kNone, kNone);
+    PrintFigure("exec → home page loaded (ms)", "bare view", Of(bare, loaded), Of(real, loaded), 0,
+        "ms", 1.10, kNone);
+    if (chrome.isEmpty())
+        PrintSkipped("exec → home page loaded, vs Chromium (ms)", "chromium not installed");
+    else
+        PrintFigure("exec → home page loaded, vs Chromium (ms)", "chromium --app",
+            Of(chrome, loaded), Of(real, loaded), 0, "ms", 1.10, kNone);
+    PrintFigure("Pss, start-up settled (MB)", "bare view", Of(bare, pss), Of(real, pss), 1, "MB",
+        1.10, kNone);
+    if (!chrome.isEmpty())
+        PrintFigure("Pss, start-up settled, vs Chromium (MB)", "chromium --app", Of(chrome, pss),
+            Of(real, pss), 1, "MB", kNone, kNone);
+    if (haveXdotool) {
+        PrintFigure("Pss, every tab visited, movies again (MB)", "bare view", Of(bare, pssLate),
+            Of(real, pssLate), 1, "MB", 1.30, kNone);
+    } else {
+        PrintSkipped("Pss, every tab visited, movies again (MB)", "xdotool not installed");
+    }
+    PrintFigure("idle CPU, no panel open (% of a core)", "bare view", Of(bare, idle),
+        Of(real, idle), 2, "%", kNone, 0.5);
+    if (haveXdotool)
+        PrintFigure("idle CPU, both panels open (% of a core)", "bare view", Of(bare, idle),
+            Of(real, panels), 2, "%", kNone, 0.5);
+    else
+        PrintSkipped("idle CPU, both panels open (% of a core)", "xdotool not installed");
+    const Spread bareIdle = Of(bare, idle), tickIdle = Of(tick, idle);
+    std::printf("%-44s %-26s %-26s %s\n", "reference: bare view + empty 1-ms QTimer (%)",
+        qPrintable(Cell(bareIdle, 2)), qPrintable(Cell(tickIdle, 2)),
+        qPrintable(Ratio(bareIdle, tickIdle)));
+    std::printf("@summary\treference: an empty 1-ms QTimer, idle CPU\tbare view: %.2f %%\t"
+                "(bare view + timer: %.2f %%)\t—\t—\t—\n",
+        bareIdle.median, tickIdle.median);
     return 0;
 }
