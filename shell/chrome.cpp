@@ -2,6 +2,7 @@
 
 #include "shell/process_end.h"
 #include "shell/program_exit.h"
+#include "ui/browser_profile.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
 #include "ui/window_loader.h"
@@ -25,6 +26,8 @@ QString RightsStatement()
 void OnCloseLabelMouseDown()
 {
     EndPlayerProcesses();
+    // The usual way out: what the site stored (a sign-in) has to reach the disk first.
+    CloseBrowserProfile();
     EndProgram();
 }
 
