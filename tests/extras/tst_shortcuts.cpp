@@ -1,0 +1,113 @@
+// The main window's keys act on the main pane also while the focus is inside a page, and
+// whichever pane shows.
+
+#include "browse/panes.h"
+#include "extras_setup.h"
+#include "fixture_server.h"
+#include "program_fixture.h"
+#include "program_test_main.h"
+#include "shell/shortcuts.h"
+#include "ui/browser_pane.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kPageTimeout = 20000;
+const QByteArray kPage = "<html><body><input id=\"word\" autofocus></body></html>";
+}
+
+class TestShortcuts : public QObject {
+    Q_OBJECT
+public:
+    TestShortcuts() { PrepareExtrasTest(); }
+
+private slots:
+    void initTestCase();
+    void KeysActOnTheMainPane_data();
+    void KeysActOnTheMainPane();
+
+private:
+    BrowserPane* MainPane() const { return m_window->Get<BrowserPane>(u"主WEB窗口"_s); }
+    void Load(const QString& path);
+    qsizetype Requests(const QString& path) const { return m_pages.Requests().count(path); }
+
+    FixtureServer m_pages;
+    ProgramFixture m_program;
+    Form* m_window = nullptr;
+};
+
+void TestShortcuts::initTestCase()
+{
+    QVERIFY(m_pages.Port() > 0);
+    for (const QString& path : { u"/first"_s, u"/second"_s })
+        m_pages.OnBody(path, kPage, "text/html; charset=utf-8");
+    m_window = m_program.Start();
+    QVERIFY(m_window);
+    InstallShortcuts(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY_WITH_TIMEOUT(!ControlVisible(m_window->Get<QWidget>(u"加载遮蔽"_s)), kPageTimeout);
+}
+
+void TestShortcuts::Load(const QString& path)
+{
+    QSignalSpy loaded(MainPane(), &QWebEngineView::loadFinished);
+    MainPane()->SetAddress(m_pages.Address(path));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && !MainPane()->page()->isLoading(), kPageTimeout);
+}
+
+void TestShortcuts::KeysActOnTheMainPane_data()
+{
+    QTest::addColumn<QString>("shownPane");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expectedPath");
+    QTest::addColumn<bool>("reloads");
+
+    // Each row starts on /second with /first behind it; going back first makes forward possible.
+    QTest::newRow("F5 reloads") << u"主WEB窗口"_s << int(Qt::Key_F5) << u"/second"_s << true;
+    QTest::newRow("Alt+Left goes back") << u"主WEB窗口"_s << int(Qt::Key_Left) << u"/first"_s << false;
+    QTest::newRow("Alt+Right goes forward") << u"主WEB窗口"_s << int(Qt::Key_Right) << u"/second"_s << false;
+    QTest::newRow("F5 with the play pane shown") << u"播放页"_s << int(Qt::Key_F5) << u"/second"_s << true;
+    QTest::newRow("Alt+Left with the play pane shown") << u"播放页"_s << int(Qt::Key_Left) << u"/first"_s << false;
+}
+
+void TestShortcuts::KeysActOnTheMainPane()
+{
+    QFETCH(QString, shownPane);
+    QFETCH(int, key);
+    QFETCH(QString, expectedPath);
+    QFETCH(bool, reloads);
+    Load(u"/first"_s);
+    Load(u"/second"_s);
+    if (key == Qt::Key_Right) {
+        MainPane()->back();
+        QTRY_COMPARE_WITH_TIMEOUT(MainPane()->url().path(), u"/first"_s, kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!MainPane()->page()->isLoading(), kPageTimeout);
+    }
+    BrowserPane* shown = m_window->Get<BrowserPane>(shownPane);
+    if (shown == MainPane())
+        ShowMainPane();
+    else
+        ShowPlayPane();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    // The focus inside the page shown, where the page's own widget takes the keys.
+    shown->setFocus();
+    QTRY_VERIFY(shown->focusProxy() && QApplication::focusWidget() == shown->focusProxy());
+
+    const qsizetype secondBefore = Requests(u"/second"_s);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_F5 ? Qt::NoModifier : Qt::AltModifier;
+    QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
+
+    QTRY_COMPARE_WITH_TIMEOUT(MainPane()->url().path(), expectedPath, kPageTimeout);
+    if (reloads)
+        QTRY_COMPARE_WITH_TIMEOUT(Requests(u"/second"_s), secondBefore + 1, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!MainPane()->page()->isLoading(), kPageTimeout);
+    QVERIFY(ControlVisible(shown));
+}
+
+TESSIK_PROGRAM_TEST_MAIN(TestShortcuts)
+#include "tst_shortcuts.moc"
