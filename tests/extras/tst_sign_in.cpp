@@ -1,12 +1,10 @@
-// Staying signed in: a cookie that a page sets is sent again after the program has ended the
-// way it ends and started anew on the same data directory.
+// Staying signed in: a cookie that a page sets is sent again after the user has closed the
+// program and started it anew on the same data directory.
 
 #include "extras_setup.h"
 #include "fixture_server.h"
 #include "program_fixture.h"
-#include "shell/program_exit.h"
 #include "ui/browser_pane.h"
-#include "ui/browser_profile.h"
 #include "ui/ui_thread.h"
 
 #include <QProcess>
@@ -21,7 +19,7 @@ namespace {
 constexpr int kPageTimeout = 20000;
 
 // The child process: the program's main window opens one address in its main pane, then the
-// program ends as its message loop's end does.
+// user closes the program.
 [[noreturn]] void VisitAndEnd(const QString& address)
 {
     ProgramFixture program;
@@ -36,8 +34,9 @@ constexpr int kPageTimeout = 20000;
     pane->SetAddress(address);
     if (!QTest::qWaitFor([&] { return !loaded.isEmpty() && loaded.last().value(0).toBool(); }, kPageTimeout))
         _exit(4);
-    CloseBrowserProfile();
-    EndProgram();
+    // The usual way out: the close label, which ends the process there and then.
+    QTest::mouseClick(window->Get<QWidget>(u"关闭"_s), Qt::LeftButton);
+    _exit(5);
 }
 }
 
