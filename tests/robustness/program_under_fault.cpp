@@ -1,10 +1,12 @@
-// The program's real main window in a process of its own, against a loopback server that
-// misbehaves in one way. The start-up runs once per process, so the robustness tests start this
-// once per case; it checks what the window shows and ends through the close label, whose exit
-// code the test reads.
+// The program's real main window in a process of its own, against a loopback server or a library
+// file that misbehaves in one way. The start-up runs once per process, so the robustness tests
+// start this once per case; it checks what the window shows and ends through the close label,
+// whose exit code the test reads.
 
 #include "fault_case.h"
 #include "fixture_server.h"
+#include "library/sqlite.h"
+#include "library_check.h"
 #include "program_test_main.h"
 #include "remote/announcements.h"
 #include "remote/gbk.h"
@@ -13,16 +15,23 @@
 #include "shell/main_window.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
+#include "ui/image_button.h"
 #include "ui/labels.h"
+#include "ui/list_box.h"
 #include "ui/program_directory.h"
 #include "ui/ui_thread.h"
 #include "ui/window_loader.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -78,6 +87,10 @@ QByteArray InvalidGbkText(const QString& path, const QString& base)
     return EncodeGbk(u"坏"_s) + "\xff" + EncodeGbk(u"提示"_s) + "\x81";
 }
 
+const QString kFilmPath = u"/site/detail1/film.html"_s;
+const QString kHistoryPlaceholder = u"您还没有任何查看电影"_s;
+const QString kFavouritesPlaceholder = u"您还没有任何收藏"_s;
+
 // The program directory as the build lays it: a fresh library file and the local pages.
 bool MakeProgramDirectory(const QString& directory)
 {
@@ -90,16 +103,75 @@ bool MakeProgramDirectory(const QString& directory)
     }
     return true;
 }
+
+// Answers every message box while it lives, noting "title | text" of each.
+class MessageCatcher : public QObject {
+public:
+    MessageCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || m_answered.contains(box))
+                return;
+            m_answered << box;
+            m_messages << box->windowTitle() + u" | "_s + box->text();
+            box->done(QMessageBox::Ok);
+        });
+        m_timer.start(10);
+    }
+    QStringList Messages() const { return m_messages; }
+
+private:
+    QTimer m_timer;
+    QStringList m_messages;
+    QList<QPointer<QMessageBox>> m_answered;
+};
+
+QStringList PanelEntries(const QString& window, const QString& list)
+{
+    Form* panel = FindWindow(window);
+    auto* box = panel ? panel->Get<ListBox>(list) : nullptr;
+    if (!box)
+        return { u"<no panel>"_s };
+    QStringList entries;
+    for (int i = 0; i < box->ItemCount(); ++i)
+        entries << box->ItemText(i);
+    return entries;
+}
+
+bool ClickButton(const QString& name)
+{
+    auto* button = MainWindow() ? MainWindow()->Get<ImageButton>(name) : nullptr;
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    return true;
+}
+
+// Content texts as a healthy server publishes them, and the site's home page.
+void ServeHealthyContent(FixtureServer& server)
+{
+    const QString base = server.Address({});
+    server.OnBody(u"/site/"_s,
+        EncodeGbk(
+            u"<html><head><meta charset=\"gbk\"><title>首页</title></head><body>首页</body></html>"_s),
+        "text/html; charset=gbk");
+    for (const QString& path : { kSitePath, kAnnouncementPath, kTipsPath })
+        server.OnBody(path, NormalText(path, base));
+}
 }
 
 class TestProgramUnderFault : public QObject {
     Q_OBJECT
 private slots:
     void ContentServerFault();
+    void FilmPageRecorded();
+    void LibraryFileFault();
 
 private:
     Form* StartProgram(const QString& contentServer);
     bool WindowAnswers();
+    bool WaitFor(const QString& what, const std::function<bool()>& shown);
     void PressCloseLabel();
 
     QTemporaryDir m_programDirectory;
@@ -108,9 +180,13 @@ private:
 
 Form* TestProgramUnderFault::StartProgram(const QString& contentServer)
 {
-    if (!MakeProgramDirectory(m_programDirectory.path()))
-        return nullptr;
-    SetProgramDirectoryForTests(m_programDirectory.path());
+    QString directory = qEnvironmentVariable(kProgramDirectoryVariable);
+    if (directory.isEmpty()) {
+        directory = m_programDirectory.path();
+        if (!MakeProgramDirectory(directory))
+            return nullptr;
+    }
+    SetProgramDirectoryForTests(directory);
     SetContentServerBaseForTests(contentServer);
     m_sinceStart.start();
     ResetGlobals();
@@ -133,6 +209,14 @@ bool TestProgramUnderFault::WindowAnswers()
     if (!QTest::qWaitFor([&] { return answered->load(); }, kHangBoundMs))
         return false;
     Report(u"a queued call ran %1 ms after it was posted"_s.arg(sinceAsked.elapsed()));
+    return true;
+}
+
+bool TestProgramUnderFault::WaitFor(const QString& what, const std::function<bool()>& shown)
+{
+    if (!QTest::qWaitFor(shown, kHangBoundMs))
+        return false;
+    Report(u"%1 %2 ms after the start"_s.arg(what).arg(m_sinceStart.elapsed()));
     return true;
 }
 
@@ -239,7 +323,8 @@ void TestProgramUnderFault::ContentServerFault()
                  }),
         qPrintable(u"shows \"%1\" linking to \"%2\""_s.arg(
             announcementLine->Caption(), announcementLine->LinkTarget())));
-    QVERIFY2(waitFor("the tips line", [&] { return tipsLine->Caption() == tips.caption; }),
+    QVERIFY2(
+        WaitFor(u"the tips line showed"_s, [&] { return tipsLine->Caption() == tips.caption; }),
         qPrintable(u"shows \"%1\""_s.arg(tipsLine->Caption())));
     if (announcement.replaced)
         QVERIFY(announcementLine->Caption().contains(QChar::ReplacementCharacter));
@@ -247,6 +332,110 @@ void TestProgramUnderFault::ContentServerFault()
         QVERIFY(tipsLine->Caption().contains(QChar::ReplacementCharacter));
     // Still answering once every line has had its text.
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+
+    PressCloseLabel();
+}
+
+void TestProgramUnderFault::FilmPageRecorded()
+{
+    const QString kind = qEnvironmentVariable(kFaultVariable);
+    QVERIFY2(!kind.isEmpty(), "no case given: this runs as a child of the robustness tests");
+    const FilmPage film = FilmPageFor(kind);
+    FixtureServer server;
+    QVERIFY(server.Port() != 0);
+    ServeHealthyContent(server);
+    // No character set in the header: the page's own <meta> names it.
+    server.OnBody(kFilmPath, film.page, "text/html");
+
+    Form* window = StartProgram(server.Address({}));
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+    const QString address = server.Address(kFilmPath);
+    const QString row = LibraryRow(film.title, address);
+    const QString file = ProgramDirectory() + u"/sddc.cee"_s;
+    window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(address);
+
+    QVERIFY2(WaitFor(u"the history row was there"_s,
+                 [&] { return LibraryCheck(file).Rows("历史记录").contains(row); }),
+        "the film page was not recorded");
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+    // The newest entry on top of the panel, character for character.
+    QVERIFY(ClickButton(u"图形按钮1"_s));
+    QVERIFY2(WaitFor(u"the history panel listed it"_s,
+                 [&] {
+                     return PanelEntries(u"history panel"_s, u"历史记录列表框"_s).value(0)
+                         == film.title;
+                 }),
+        qPrintable(PanelEntries(u"history panel"_s, u"历史记录列表框"_s).value(0).left(200)));
+
+    MessageCatcher catcher;
+    QAction* add = window->MenuItem(u"自定义右键"_s, u"加入收藏"_s);
+    QVERIFY(add);
+    add->trigger();
+    QCOMPARE(catcher.Messages(), QStringList());
+    QVERIFY(LibraryCheck(file).Rows("我的收藏").contains(row));
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+
+    PressCloseLabel();
+}
+
+void TestProgramUnderFault::LibraryFileFault()
+{
+    const QString kind = qEnvironmentVariable(kFaultVariable);
+    QVERIFY2(!qEnvironmentVariable(kProgramDirectoryVariable).isEmpty(),
+        "no program directory given: this runs as a child of the robustness tests");
+    FixtureServer server;
+    QVERIFY(server.Port() != 0);
+    ServeHealthyContent(server);
+    server.OnBody(kFilmPath,
+        EncodeGbk(
+            u"<html><head><meta charset=\"gbk\"><title>片一</title></head><body>片一</body></html>"_s),
+        "text/html");
+
+    Form* window = StartProgram(server.Address({}));
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+
+    // The browser's load and the two title downloads, the recorder's among them.
+    window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(server.Address(kFilmPath));
+    QVERIFY2(WaitFor(u"the film page was fetched three times"_s,
+                 [&] { return server.Requests().count(kFilmPath) >= 3; }),
+        "the film page was not fetched for its title");
+    // A recorder that gives up says nothing: give it the busy time-out and more to have tried.
+    QTest::qWait(BusyTimeoutMs() + 2000);
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+
+    MessageCatcher catcher;
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    QVERIFY(ClickButton(u"图形按钮1"_s));
+    QVERIFY(
+        QTest::qWaitFor([] { return FindWindow(u"history panel"_s) != nullptr; }, kHangBoundMs));
+    QTRY_COMPARE_WITH_TIMEOUT(PanelEntries(u"history panel"_s, u"历史记录列表框"_s),
+        QStringList { kHistoryPlaceholder }, kHangBoundMs);
+    QCOMPARE(catcher.Messages(),
+        QStringList { QApplication::applicationDisplayName() + u" | 连接数据库失败"_s });
+    Report(u"the history panel said so %1 ms after the press"_s.arg(sinceAsked.elapsed()));
+
+    sinceAsked.restart();
+    QVERIFY(ClickButton(u"收藏"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(PanelEntries(u"favourites panel"_s, u"我的收藏列表框"_s),
+        QStringList { kFavouritesPlaceholder }, kHangBoundMs);
+    Report(u"the favourites panel showed its placeholder %1 ms after the press"_s.arg(
+        sinceAsked.elapsed()));
+
+    sinceAsked.restart();
+    QAction* add = window->MenuItem(u"自定义右键"_s, u"加入收藏"_s);
+    QVERIFY(add);
+    add->trigger();
+    Report(u"adding the favourite took %1 ms"_s.arg(sinceAsked.elapsed()));
+    QCOMPARE(catcher.Messages(),
+        QStringList({ QApplication::applicationDisplayName() + u" | 连接数据库失败"_s,
+            u"Tessik | 链接数据库失败"_s }));
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+    Report(u"case "_s + kind + u" done"_s);
 
     PressCloseLabel();
 }

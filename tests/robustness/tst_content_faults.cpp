@@ -62,10 +62,11 @@ void TestContentFaults::ProgramSurvivesFault()
         child.kill();
         child.waitForFinished();
     }
-    QVERIFY2(finished, output.constData());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
-    QVERIFY2(child.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains(kClosingLine), output.constData());
+    DumpFailedChild(output, finished, child.exitStatus(), child.exitCode());
+    QVERIFY2(finished, "the child hung");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(output.contains(kClosingLine), "the child did not reach the close label");
     qInfo().noquote() << u"the whole run took %1 ms"_s.arg(sinceStart.elapsed());
 }
 

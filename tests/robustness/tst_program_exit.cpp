@@ -154,19 +154,6 @@ void TestProgramExit::CloseLabelEndsProgramAtOnce()
         server->OnHang(u"/site/"_s);
     }
 
-    // Stand-ins for the outside player: sleep under the player's two file names.
-    QTemporaryDir playerDirectory;
-    QVERIFY(playerDirectory.isValid());
-    std::vector<std::unique_ptr<QProcess>> players;
-    for (const QString& name : { u"QvodPlayer.exe"_s, u"QvodTerminal.exe"_s }) {
-        const QString copy = playerDirectory.filePath(name);
-        QVERIFY(QFile::copy(u"/bin/sleep"_s, copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
-        auto& player = players.emplace_back(std::make_unique<QProcess>());
-        player->start(copy, { u"600"_s });
-        QVERIFY(player->waitForStarted());
-    }
-
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"DISPLAY"_s, m_display);
@@ -177,6 +164,7 @@ void TestProgramExit::CloseLabelEndsProgramAtOnce()
     sinceStart.start();
     program.start(QStringLiteral(TESSIK_PROGRAM), {});
     QVERIFY(program.waitForStarted());
+    std::vector<std::unique_ptr<QProcess>> players;
     auto endProgram = qScopeGuard([&] {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
@@ -203,6 +191,18 @@ void TestProgramExit::CloseLabelEndsProgramAtOnce()
     }
     if (fault == u"site hangs"_s)
         QTRY_VERIFY_WITH_TIMEOUT(server->Requests().contains(u"/site/"_s), kHangBoundMs);
+    // Stand-ins for the outside player, sleep under the player's two file names, started only
+    // now: every other instance of the program on this machine ends them too when it closes.
+    QTemporaryDir playerDirectory;
+    QVERIFY(playerDirectory.isValid());
+    for (const QString& name : { u"QvodPlayer.exe"_s, u"QvodTerminal.exe"_s }) {
+        const QString copy = playerDirectory.filePath(name);
+        QVERIFY(QFile::copy(u"/bin/sleep"_s, copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+        auto& player = players.emplace_back(std::make_unique<QProcess>());
+        player->start(copy, { u"600"_s });
+        QVERIFY(player->waitForStarted());
+    }
     for (auto& player : players)
         QCOMPARE(player->state(), QProcess::Running);
 
