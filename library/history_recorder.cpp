@@ -72,7 +72,9 @@ QString FetchPageTitle()
 {
     const QString address = OnUiThread(MainPaneAddress);
     const QString title = PageTitleAt(address);
-    SetCurrentPageTitle(title);
+    // A download that ends after the program has begun to end leaves the globals alone.
+    if (!UiShuttingDown())
+        SetCurrentPageTitle(title);
     return title;
 }
 
