@@ -41,9 +41,11 @@ LibraryControlsGuard* GuardOf(const Form* window)
                   : nullptr;
 }
 
+// Only the main window's controls are used off the UI thread (by the recorder); a panel's
+// closing never has to wait for the lock.
 void GuardControlsOf(Form* window)
 {
-    if (window && !GuardOf(window))
+    if (window && window->DefinitionName() == u"main"_s && !GuardOf(window))
         new LibraryControlsGuard(window);
 }
 

@@ -10,12 +10,13 @@ class Form;
 // DatabaseConnection and Recordset, named as in its layout. UI thread, before any window loads.
 void RegisterLibraryControlKinds();
 
-// Whether a window's database controls still exist. Read and written only under LibraryLock: the
-// window's destruction marks it gone (holding the lock) before its controls are deleted, so a
+// Whether the main window's database controls still exist. Read and written only under LibraryLock:
+// the window's destruction marks it gone (holding the lock) before its controls are deleted, so a
 // worker that finds it alive under the lock may use them until it releases the lock.
 struct LibraryControlsLife {
     bool alive = true;
 };
 
-// The life of window's database controls; null for a window without any. UI thread.
+// The life of the main window's database controls; null for any other window, or one without
+// such controls. UI thread.
 std::shared_ptr<const LibraryControlsLife> LibraryControlsLifeOf(const Form* window);
