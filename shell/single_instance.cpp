@@ -18,8 +18,10 @@ constexpr int kAnswerMs = 2000;
 
 QString InstanceServerName(const QString& programDirectory)
 {
-    const QByteArray directory = QCryptographicHash::hash(programDirectory.toUtf8(),
-        QCryptographicHash::Sha1).toHex().left(12);
+    const QByteArray directory
+        = QCryptographicHash::hash(programDirectory.toUtf8(), QCryptographicHash::Sha1)
+              .toHex()
+              .left(12);
     return u"tessik-"_s + QString::number(getuid()) + u'-' + QString::fromLatin1(directory);
 }
 
@@ -38,8 +40,8 @@ bool BringRunningInstanceToFront(const QString& serverName)
     return true;
 }
 
-InstanceListener::InstanceListener(const QString& serverName, std::function<QWidget*()> front,
-    QObject* parent)
+InstanceListener::InstanceListener(
+    const QString& serverName, std::function<QWidget*()> front, QObject* parent)
     : QObject(parent)
     , m_server(new QLocalServer(this))
     , m_front(std::move(front))

@@ -22,8 +22,8 @@ bool BringRunningInstanceToFront(const QString& serverName);
 class InstanceListener : public QObject {
     Q_OBJECT
 public:
-    InstanceListener(const QString& serverName, std::function<QWidget*()> front,
-        QObject* parent = nullptr);
+    InstanceListener(
+        const QString& serverName, std::function<QWidget*()> front, QObject* parent = nullptr);
     // False when another program holds the name.
     bool Listening() const;
 

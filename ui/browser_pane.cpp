@@ -34,7 +34,9 @@ BrowserPane::BrowserPane(QWidget* parent)
             onLoadComplete();
     });
     connect(page, &QWebEnginePage::newWindowRequested, this,
-        [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request.requestedUrl()); });
+        [this](QWebEngineNewWindowRequest& request) {
+            OnNewWindowRequested(request.requestedUrl());
+        });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
         [this](QWebEnginePage::RenderProcessTerminationStatus status) {
             // Not from inside the engine's own report of the death.

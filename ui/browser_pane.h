@@ -34,7 +34,6 @@ private:
     // The page's process died: load it again, or show our notice when it died just before.
     void OnPageDied();
 
-
     QString m_writtenAddress;
     QUrl m_writtenUrl;
     bool m_written = false;

@@ -26,11 +26,12 @@ QString PageStoppedNotice(const QUrl& lastAddress)
     return uR"(<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8"><title>页面意外停止了</title>
 <style>
+/* Dark like the site, so the announcement line over the pane stays readable. */
 html, body { height: 100%; margin: 0; }
 body { display: flex; flex-direction: column; align-items: center; justify-content: center;
-  background: #f4f4f4; color: #333; font: 15px "WenQuanYi Zen Hei", "Noto Sans CJK SC", sans-serif; }
+  background: #16181d; color: #e8e8e8; font: 15px "WenQuanYi Zen Hei", "Noto Sans CJK SC", sans-serif; }
 h1 { font-size: 20px; font-weight: normal; margin: 0 0 8px; }
-p { margin: 0 0 20px; color: #777; }
+p { margin: 0 0 20px; color: #9a9a9a; }
 a#retry { padding: 7px 26px; border-radius: 3px; background: #2b7bd6; color: #fff;
   text-decoration: none; }
 a#retry:hover { background: #3d8de8; }

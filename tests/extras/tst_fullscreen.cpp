@@ -50,7 +50,8 @@ bool PressFullscreenButton(BrowserPane* pane)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {
         QTest::mouseClick(pane->focusProxy(), Qt::LeftButton, {}, pane->rect().center());
-        if (QTest::qWaitFor([&] { return Evaluate(pane->page(), u"window.pressed === true"_s).toBool(); }, 500))
+        if (QTest::qWaitFor(
+                [&] { return Evaluate(pane->page(), u"window.pressed === true"_s).toBool(); }, 500))
             return true;
     }
     return false;
@@ -73,8 +74,13 @@ private slots:
     void initTestCase();
     void PageGoesFullscreenAndBack_data();
     void PageGoesFullscreenAndBack();
+    void SwitchAwayPutsThePaneBackHidden();
 
 private:
+    // Loads the button page in the pane and shows the pane in the active window.
+    bool OpenButtonPage(BrowserPane* view, void (*showSwitch)());
+    // Presses the button; the window that the pane then fills.
+    QWidget* GoFullscreen(BrowserPane* view);
     Snapshot Take(BrowserPane* pane) const;
     // Page loads from either server; the remote texts' own downloads left out.
     qsizetype PageRequests() const
@@ -95,7 +101,8 @@ void TestFullscreen::initTestCase()
     QVERIFY(m_pages.Port() > 0);
     m_pages.OnBody(u"/full"_s,
         "<html><body style=\"margin:0\"><button id=\"full\" style=\"position:fixed;left:0;top:0;"
-        "width:100%;height:100%\" onclick=\"window.pressed=true;document.documentElement.requestFullscreen()\">"
+        "width:100%;height:100%\" "
+        "onclick=\"window.pressed=true;document.documentElement.requestFullscreen()\">"
         "全屏</button></body></html>",
         "text/html; charset=utf-8");
     m_window = m_program.Start();
@@ -104,7 +111,8 @@ void TestFullscreen::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     // The loading mask is up until the main pane's first page has loaded.
     QTRY_VERIFY_WITH_TIMEOUT(!ControlVisible(m_window->Get<QWidget>(u"加载遮蔽"_s)), kPageTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->Get<BrowserPane>(u"主WEB窗口"_s)->page()->isLoading(), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_window->Get<BrowserPane>(u"主WEB窗口"_s)->page()->isLoading(), kPageTimeout);
 }
 
 Snapshot TestFullscreen::Take(BrowserPane* pane) const
@@ -128,27 +136,39 @@ void TestFullscreen::PageGoesFullscreenAndBack_data()
     QTest::newRow("main pane, the page's own exit") << u"主WEB窗口"_s << false;
 }
 
+bool TestFullscreen::OpenButtonPage(BrowserPane* view, void (*showSwitch)())
+{
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    view->SetAddress(m_pages.Address(u"/full"_s));
+    if (!QTest::qWaitFor(
+            [&] { return loaded.count() >= 1 && !view->page()->isLoading(); }, kPageTimeout))
+        return false;
+    showSwitch();
+    if (!QTest::qWaitFor([&] { return view->focusProxy() && view->focusProxy()->isVisible(); }))
+        return false;
+    m_window->activateWindow();
+    return QTest::qWaitForWindowActive(m_window);
+}
+
+QWidget* TestFullscreen::GoFullscreen(BrowserPane* view)
+{
+    if (!PressFullscreenButton(view))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return FullscreenPane() == view; }, kPageTimeout))
+        return nullptr;
+    return view->window();
+}
+
 void TestFullscreen::PageGoesFullscreenAndBack()
 {
     QFETCH(QString, pane);
     QFETCH(bool, byEscape);
     BrowserPane* view = m_window->Get<BrowserPane>(pane);
     QVERIFY(view);
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    view->SetAddress(m_pages.Address(u"/full"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && !view->page()->isLoading(), kPageTimeout);
-    if (pane == u"播放页"_s)
-        ShowPlayPane();
-    else
-        ShowMainPane();
-    QTRY_VERIFY(view->focusProxy() && view->focusProxy()->isVisible());
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(OpenButtonPage(view, pane == u"播放页"_s ? ShowPlayPane : ShowMainPane));
     const Snapshot before = Take(view);
-
-    QVERIFY(PressFullscreenButton(view));
-    QTRY_COMPARE_WITH_TIMEOUT(FullscreenPane(), view, kPageTimeout);
-    QPointer<QWidget> screenWindow = view->window();
+    QPointer<QWidget> screenWindow = GoFullscreen(view);
+    QVERIFY(screenWindow);
     QVERIFY(screenWindow != m_window);
     QVERIFY(QTest::qWaitForWindowExposed(screenWindow));
     QTRY_COMPARE(screenWindow->geometry(), m_window->screen()->geometry());
@@ -175,6 +195,28 @@ void TestFullscreen::PageGoesFullscreenAndBack()
     QCOMPARE(after.shown.join(u' '), before.shown.join(u' '));
     QTRY_VERIFY(!screenWindow || !screenWindow->isVisible());
     QCOMPARE(PageRequests(), requests);
+}
+
+void TestFullscreen::SwitchAwayPutsThePaneBackHidden()
+{
+    BrowserPane* view = m_window->Get<BrowserPane>(u"主WEB窗口"_s);
+    QVERIFY(OpenButtonPage(view, ShowMainPane));
+    const Snapshot before = Take(view);
+    QPointer<QWidget> screenWindow = GoFullscreen(view);
+    QVERIFY(screenWindow);
+
+    // A switch made meanwhile (a play link of the page, say) hides the pane that fills the screen.
+    ShowTvPane();
+    QCOMPARE(FullscreenPane(), nullptr);
+    QCOMPARE(view->window(), m_window);
+    QVERIFY(!ControlVisible(view));
+    QVERIFY(ControlVisible(m_window->Get<QWidget>(u"网络电视"_s)));
+    const Snapshot after = Take(view);
+    QCOMPARE(after.pane, before.pane);
+    QCOMPARE(after.stackingPlace, before.stackingPlace);
+    QTRY_VERIFY_WITH_TIMEOUT(!PageIsFullscreen(view->page()), kPageTimeout);
+    QTRY_VERIFY(!screenWindow || !screenWindow->isVisible());
+    QTRY_COMPARE(m_window->geometry(), before.window);
 }
 
 TESSIK_PROGRAM_TEST_MAIN(TestFullscreen)

@@ -22,8 +22,8 @@ QString BodyText(BrowserPane* pane)
 {
     QString text;
     bool done = false;
-    pane->page()->runJavaScript(u"document.body ? document.body.innerText : ''"_s,
-        [&](const QVariant& value) {
+    pane->page()->runJavaScript(
+        u"document.body ? document.body.innerText : ''"_s, [&](const QVariant& value) {
             text = value.toString();
             done = true;
         });
@@ -153,7 +153,9 @@ void TestPageRecovery::RetryLoadsTheLastAddress()
             [&](const QVariant& value) { box = value.toList(); });
         if (!QTest::qWaitFor([&] { return !box.isEmpty(); }, kLoadMs))
             return QRect();
-        return box.size() == 4 ? QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()) : QRect();
+        return box.size() == 4
+            ? QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt())
+            : QRect();
     }();
     QVERIFY(retry.isValid());
     QTest::mouseClick(m_pane->focusProxy(), Qt::LeftButton, {}, retry.center());

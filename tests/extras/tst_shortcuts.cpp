@@ -68,10 +68,14 @@ void TestShortcuts::KeysActOnTheMainPane_data()
 
     // Each row starts on /second with /first behind it; going back first makes forward possible.
     QTest::newRow("F5 reloads") << u"主WEB窗口"_s << int(Qt::Key_F5) << u"/second"_s << true;
-    QTest::newRow("Alt+Left goes back") << u"主WEB窗口"_s << int(Qt::Key_Left) << u"/first"_s << false;
-    QTest::newRow("Alt+Right goes forward") << u"主WEB窗口"_s << int(Qt::Key_Right) << u"/second"_s << false;
-    QTest::newRow("F5 with the play pane shown") << u"播放页"_s << int(Qt::Key_F5) << u"/second"_s << true;
-    QTest::newRow("Alt+Left with the play pane shown") << u"播放页"_s << int(Qt::Key_Left) << u"/first"_s << false;
+    QTest::newRow("Alt+Left goes back")
+        << u"主WEB窗口"_s << int(Qt::Key_Left) << u"/first"_s << false;
+    QTest::newRow("Alt+Right goes forward")
+        << u"主WEB窗口"_s << int(Qt::Key_Right) << u"/second"_s << false;
+    QTest::newRow("F5 with the play pane shown")
+        << u"播放页"_s << int(Qt::Key_F5) << u"/second"_s << true;
+    QTest::newRow("Alt+Left with the play pane shown")
+        << u"播放页"_s << int(Qt::Key_Left) << u"/first"_s << false;
 }
 
 void TestShortcuts::KeysActOnTheMainPane()

@@ -28,11 +28,13 @@ constexpr int kPageTimeout = 20000;
         _exit(2);
     auto* pane = window->Get<BrowserPane>(u"主WEB窗口"_s);
     // The site's first page first, so our address is the last word.
-    if (!QTest::qWaitFor([&] { return !ControlVisible(window->Get<QWidget>(u"加载遮蔽"_s)); }, kPageTimeout))
+    if (!QTest::qWaitFor(
+            [&] { return !ControlVisible(window->Get<QWidget>(u"加载遮蔽"_s)); }, kPageTimeout))
         _exit(3);
     QSignalSpy loaded(pane, &QWebEngineView::loadFinished);
     pane->SetAddress(address);
-    if (!QTest::qWaitFor([&] { return !loaded.isEmpty() && loaded.last().value(0).toBool(); }, kPageTimeout))
+    if (!QTest::qWaitFor(
+            [&] { return !loaded.isEmpty() && loaded.last().value(0).toBool(); }, kPageTimeout))
         _exit(4);
     // The usual way out: the close label, which ends the process there and then.
     QTest::mouseClick(window->Get<QWidget>(u"关闭"_s), Qt::LeftButton);
@@ -65,16 +67,18 @@ void TestSignIn::initTestCase()
             QString::fromStdString(request.get_header_value("Cookie")) });
     };
     const std::string page = "<html><body>ok</body></html>";
-    m_server.On(u"/signin/lasting"_s, [=](const httplib::Request& request, httplib::Response& response) {
-        record(request);
-        response.set_header("Set-Cookie", "member=lasting; Max-Age=2592000; Path=/");
-        response.set_content(page, "text/html");
-    });
-    m_server.On(u"/signin/session"_s, [=](const httplib::Request& request, httplib::Response& response) {
-        record(request);
-        response.set_header("Set-Cookie", "member=session; Path=/");
-        response.set_content(page, "text/html");
-    });
+    m_server.On(
+        u"/signin/lasting"_s, [=](const httplib::Request& request, httplib::Response& response) {
+            record(request);
+            response.set_header("Set-Cookie", "member=lasting; Max-Age=2592000; Path=/");
+            response.set_content(page, "text/html");
+        });
+    m_server.On(
+        u"/signin/session"_s, [=](const httplib::Request& request, httplib::Response& response) {
+            record(request);
+            response.set_header("Set-Cookie", "member=session; Path=/");
+            response.set_content(page, "text/html");
+        });
     m_server.On(u"/films"_s, [=](const httplib::Request& request, httplib::Response& response) {
         record(request);
         response.set_content(page, "text/html");

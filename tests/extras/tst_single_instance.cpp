@@ -73,7 +73,8 @@ private:
 
 void TestSingleInstance::initTestCase()
 {
-    const QString directory = QFileInfo(qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR")).canonicalFilePath();
+    const QString directory
+        = QFileInfo(qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR")).canonicalFilePath();
     m_program = directory + u"/tessik"_s;
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
     QVERIFY(!Run(u"xdotool"_s, { u"version"_s }).isEmpty());
@@ -108,8 +109,8 @@ QProcess* TestSingleInstance::Start()
 quint64 TestSingleInstance::MainWindowOf(const QProcess* program) const
 {
     const QString found = Run(u"xdotool"_s,
-        { u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(program->processId()),
-            u"--name"_s, u"^Tessik$"_s });
+        { u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
+            QString::number(program->processId()), u"--name"_s, u"^Tessik$"_s });
     return found.section(u'\n', 0, 0).trimmed().toULongLong();
 }
 
@@ -131,7 +132,8 @@ void TestSingleInstance::LaterStartBringsTheRunningOneToFront()
     const quint64 coverId = cover.winId();
     auto inFront = [&](quint64 upper, quint64 lower) {
         const QList<quint64> order = StackingOrder();
-        return order.contains(upper) && order.contains(lower) && order.indexOf(upper) < order.indexOf(lower);
+        return order.contains(upper) && order.contains(lower)
+            && order.indexOf(upper) < order.indexOf(lower);
     };
     // xwininfo lists either end first: the cover, mapped and raised last, tells which.
     QTRY_VERIFY(StackingOrder().contains(coverId) && StackingOrder().contains(running));
@@ -142,7 +144,8 @@ void TestSingleInstance::LaterStartBringsTheRunningOneToFront()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
-    QTRY_VERIFY_WITH_TIMEOUT(topFirst ? inFront(running, coverId) : inFront(coverId, running), kStartTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        topFirst ? inFront(running, coverId) : inFront(coverId, running), kStartTimeout);
 }
 
 void TestSingleInstance::SocketOfADeadProgramIsTakenOver()
