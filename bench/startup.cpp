@@ -15,7 +15,9 @@
 //     (the engine asks for pictures as soon as it has scanned the page text) and is printed
 //     per run as "last picture";
 //   - memory is the Pss of the program and every descendant process (smaps_rollup), read once
-//     start-up has settled (a fixed wait after "loaded");
+//     start-up has settled (a fixed wait after "loaded"); beside it the private part, and the
+//     tree's resident pages counted once each (pagemap): Pss alone moves by tens of MB as other
+//     programs on the machine that map the same libraries come and go;
 //   - idle CPU is the time the whole process tree spent on a CPU (every thread's schedstat, in
 //     nanoseconds) over a stretch of wall time in which nothing is done to it, as a percentage
 //     of one core;
@@ -48,9 +50,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
@@ -295,19 +299,101 @@ QList<pid_t> ProcessTree(pid_t root)
     return tree;
 }
 
-double PssMb(const QList<pid_t>& tree)
+// Memory of a process tree in MB: Pss, and the private part alone (what the tree would give back
+// on ending, whoever else maps the same libraries; steadier when other programs run beside it).
+struct Memory {
+    double pss = std::numeric_limits<double>::quiet_NaN();
+    double privateMb = std::numeric_limits<double>::quiet_NaN();
+    double ownPagesMb = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The tree's resident pages, each counted once however many of its processes map it: what Pss
+// summed over the tree would read if nothing else on the machine mapped the same libraries.
+// Pss itself moves by tens of MB as other programs that use the web engine come and go. Needs
+// the page frame numbers of /proc/PID/pagemap, which only root may read; NaN otherwise.
+double OwnPagesMb(const QList<pid_t>& tree)
 {
-    qint64 kb = 0;
+    std::vector<quint64> frames;
+    for (pid_t pid : tree) {
+        QFile smaps(u"/proc/%1/smaps"_s.arg(pid));
+        QFile pagemap(u"/proc/%1/pagemap"_s.arg(pid));
+        if (!smaps.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly))
+            continue;
+        quint64 start = 0, end = 0;
+        for (const QByteArray& line : smaps.readAll().split('\n')) {
+            const qsizetype dash = line.indexOf('-');
+            const qsizetype space = line.indexOf(' ');
+            if (dash > 0 && space > dash && !line.left(space).endsWith(':')) {
+                start = line.left(dash).toULongLong(nullptr, 16);
+                end = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
+                continue;
+            }
+            if (!line.startsWith("Rss:")
+                || line.mid(4).trimmed().split(' ').value(0).toLongLong() == 0)
+                continue;
+            const quint64 pages = (end - start) / 4096;
+            if (!pagemap.seek(qint64(start / 4096 * 8)))
+                continue;
+            const QByteArray entries = pagemap.read(qint64(pages * 8));
+            for (qsizetype i = 0; i + 8 <= entries.size(); i += 8) {
+                quint64 entry;
+                std::memcpy(&entry, entries.constData() + i, 8);
+                if (entry >> 63) // present
+                    frames.push_back(entry & ((quint64(1) << 55) - 1));
+            }
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    if (!frames.empty() && frames.back() == 0) // frame numbers hidden: not root
+        return std::numeric_limits<double>::quiet_NaN();
+    return double(frames.size()) * 4096.0 / (1024.0 * 1024.0);
+}
+
+Memory MemoryOf(const QList<pid_t>& tree)
+{
+    qint64 pssKb = 0, privateKb = 0;
     for (pid_t pid : tree) {
         QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& line : rollup.readAll().split('\n')) {
+            const qint64 kb
+                = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
             if (line.startsWith("Pss:"))
-                kb += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+                pssKb += kb;
+            else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+                privateKb += kb;
         }
     }
-    return double(kb) / 1024.0;
+    return { double(pssKb) / 1024.0, double(privateKb) / 1024.0, OwnPagesMb(tree) };
+}
+
+// One line per process of the tree: what each costs, for finding where memory goes.
+void PrintPerProcess(const char* when, pid_t root, const QList<pid_t>& tree)
+{
+    for (pid_t pid : tree) {
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+        QString type = pid == root ? u"program"_s : u"?"_s;
+        if (pid != root && cmdline.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& word : cmdline.readAll().split('\0')) {
+                if (word.startsWith("--type="))
+                    type = QString::fromLatin1(word.mid(7));
+            }
+        }
+        // Qt's engine forks its pages from a zygote without renaming them: a zygote's child is one.
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        pid_t parent = 0;
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            parent = pid_t(line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toInt());
+        }
+        if (type == u"zygote"_s && parent != root)
+            type = u"zygote child (page)"_s;
+        const Memory m = MemoryOf({ pid });
+        std::printf("      %-10s pid %-7d %-22s Pss %6.1f MB  private %6.1f MB\n", when, int(pid),
+            qPrintable(type), m.pss, m.privateMb);
+    }
 }
 
 bool Alive(pid_t pid) { return ::kill(pid, 0) == 0 && QFile::exists(u"/proc/%1"_s.arg(pid)); }
@@ -389,9 +475,13 @@ struct Sample {
     double loaded = kNone;
     double lastPicture = kNone;
     double pssMb = kNone;
+    double privateMb = kNone;
+    double ownPagesMb = kNone;
     int processes = 0;
     CpuShare idle;
     double pssLateMb = kNone; // tessik: after the tab tour; bare: at the same point of its run
+    double privateLateMb = kNone;
+    double ownPagesLateMb = kNone;
     int processesLate = 0;
     CpuShare panels;
     int panelsMapped = 0;
@@ -414,6 +504,8 @@ struct Options {
     int settleMs = 3000;
     int cpuSeconds = 10;
     QString engineFlags; // more Chromium flags for tessik only, for trying remedies
+    bool perProcess = false;
+    QStringList tessikEnvironment; // NAME=VALUE for tessik only, for trying remedies
 };
 
 // The tab buttons and the panels' image buttons, in window coordinates (their middles).
@@ -436,6 +528,10 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, engineFlags);
     if (::geteuid() == 0)
         env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+    if (program.kind == Kind::Tessik) {
+        for (const QString& setting : options.tessikEnvironment)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    }
     QStringList arguments = program.arguments;
     if (program.kind == Kind::Chromium)
         arguments.prepend(u"--user-data-dir="_s + home.filePath(u"chromium"_s));
@@ -483,8 +579,13 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     sample.lastPicture = fixture.FirstRequest(u"/done.png"_s);
     Pause(options.settleMs);
     tree = ProcessTree(root);
-    sample.pssMb = PssMb(tree);
+    const Memory settled = MemoryOf(tree);
+    sample.pssMb = settled.pss;
+    sample.privateMb = settled.privateMb;
+    sample.ownPagesMb = settled.ownPagesMb;
     sample.processes = int(tree.size());
+    if (options.perProcess)
+        PrintPerProcess("settled", root, tree);
 
     if (!warm) {
         sample.idle = MeasureCpu(root, options.cpuSeconds);
@@ -502,8 +603,13 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
             ClickAt(origin + kMoviesTab);
             Pause(options.settleMs);
             tree = ProcessTree(root);
-            sample.pssLateMb = PssMb(tree);
+            const Memory late = MemoryOf(tree);
+            sample.pssLateMb = late.pss;
+            sample.privateLateMb = late.privateMb;
+            sample.ownPagesLateMb = late.ownPagesMb;
             sample.processesLate = int(tree.size());
+            if (options.perProcess)
+                PrintPerProcess("toured", root, tree);
             ClickAt(origin + kHistoryButton);
             ClickAt(origin + kFavouritesButton);
             Pause(1500);
@@ -512,7 +618,10 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
             // The time the tab tour takes, so that both second readings are of the same age.
             Pause(4000 + options.settleMs);
             tree = ProcessTree(root);
-            sample.pssLateMb = PssMb(tree);
+            const Memory late = MemoryOf(tree);
+            sample.pssLateMb = late.pss;
+            sample.privateLateMb = late.privateMb;
+            sample.ownPagesLateMb = late.ownPagesMb;
             sample.processesLate = int(tree.size());
         }
     }
@@ -575,11 +684,14 @@ QString Ratio(const Spread& baseline, const Spread& measured)
 // marked "@summary"). A goal is either on the ratio (maxRatio) or on tessik's own figure
 // (maxValue); the other is NaN.
 void PrintFigure(const char* what, const char* baselineName, const Spread& baseline,
-    const Spread& measured, int precision, const char* unit, double maxRatio, double maxValue)
+    const Spread& measured, int precision, const char* unit, double maxRatio, double maxValue,
+    bool inSummary = true)
 {
     const QString ratio = Ratio(baseline, measured);
     std::printf("%-44s %-26s %-26s %s\n", what, qPrintable(Cell(baseline, precision)),
         qPrintable(Cell(measured, precision)), qPrintable(ratio));
+    if (!inSummary)
+        return;
     QString goal = u"—"_s, met = u"—"_s;
     if (!std::isnan(maxRatio)) {
         goal = u"ratio ≤ %1"_s.arg(maxRatio, 0, 'f', 2);
@@ -634,11 +746,16 @@ int main(int argc, char** argv)
             chromium = next, ++i;
         else if (args[i] == u"--no-chromium"_s)
             chromium.clear();
+        else if (args[i] == u"--per-process"_s)
+            options.perProcess = true;
+        else if (args[i] == u"--tessik-env"_s)
+            options.tessikEnvironment << next, ++i;
         else {
             std::fprintf(stderr,
                 "usage: bench_startup [--rounds N] [--warmup N] [--settle-ms MS] "
                 "[--cpu-seconds S] [--engine-flags 'FLAGS for tessik'] [--bare PATH] "
-                "[--program PATH] [--chromium PATH | --no-chromium]\n");
+                "[--program PATH] [--chromium PATH | --no-chromium] [--per-process] "
+                "[--tessik-env NAME=VALUE]...\n");
             return 2;
         }
     }
@@ -698,9 +815,10 @@ int main(int argc, char** argv)
         options.engineFlags.isEmpty()
             ? ""
             : qPrintable(u"; tessik's engine also given: "_s + options.engineFlags));
-    std::printf("%-4s %-8s %9s %9s %9s %7s %5s %7s %7s %7s %5s %7s  %s\n", "run", "program",
-        "mapped", "last pic", "loaded", "Pss MB", "procs", "idle %", "(prog)", "Pss2 MB", "procs",
-        "panels%", "own report (ms from its main())");
+    std::printf("%-4s %-8s %7s %8s %7s %7s %7s %7s %5s %6s %6s %7s %7s %7s %5s %7s  %s\n", "run",
+        "program", "mapped", "last pic", "loaded", "Pss MB", "private", "alone", "procs", "idle%",
+        "(prog)", "Pss2 MB", "private", "alone", "procs", "panels%",
+        "own report (ms from its main())");
     for (int i = -options.warmup; i < options.rounds; ++i) {
         for (const Program& program : std::as_const(programs)) {
             const bool warm = i < 0;
@@ -709,10 +827,12 @@ int main(int argc, char** argv)
             if (warm && (program.kind == Kind::BareTick))
                 continue;
             const Sample s = Run(program, fixture, watcher, options, warm, haveXdotool);
-            std::printf("%-4s %-8s %9.1f %9.1f %9.1f %7.1f %5d %7.2f %7.2f %7.1f %5d %7.2f  %s%s\n",
+            std::printf("%-4s %-8s %7.1f %8.1f %7.1f %7.1f %7.1f %7.1f %5d %6.2f %6.2f %7.1f %7.1f "
+                        "%7.1f %5d %7.2f  %s%s\n",
                 warm ? "warm" : qPrintable(QString::number(i + 1)), qPrintable(program.label),
-                s.mapped, s.lastPicture, s.loaded, s.pssMb, s.processes, s.idle.tree,
-                s.idle.program, s.pssLateMb, s.processesLate, s.panels.tree, qPrintable(s.own),
+                s.mapped, s.lastPicture, s.loaded, s.pssMb, s.privateMb, s.ownPagesMb, s.processes,
+                s.idle.tree, s.idle.program, s.pssLateMb, s.privateLateMb, s.ownPagesLateMb,
+                s.processesLate, s.panels.tree, qPrintable(s.own),
                 program.kind == Kind::Tessik && !warm && haveXdotool
                     ? (s.toured ? (s.panelsMapped == 2 ? "" : " [panels did not open]")
                                 : " [tab clicks did not land]")
@@ -731,6 +851,10 @@ int main(int argc, char** argv)
     const auto loaded = [](const Sample& s) { return s.loaded; };
     const auto pss = [](const Sample& s) { return s.pssMb; };
     const auto pssLate = [](const Sample& s) { return s.pssLateMb; };
+    const auto privateMb = [](const Sample& s) { return s.privateMb; };
+    const auto privateLate = [](const Sample& s) { return s.privateLateMb; };
+    const auto ownPages = [](const Sample& s) { return s.ownPagesMb; };
+    const auto ownPagesLate = [](const Sample& s) { return s.ownPagesLateMb; };
     const auto idle = [](const Sample& s) { return s.idle.tree; };
     const auto panels = [](const Sample& s) { return s.panels.tree; };
 
@@ -741,18 +865,27 @@ int main(int argc, char** argv)
     PrintFigure("exec → home page loaded (ms)", "bare view", Of(bare, loaded), Of(real, loaded), 0,
         "ms", 1.10, kNone);
     if (chrome.isEmpty())
-        PrintSkipped("exec → home page loaded, vs Chromium (ms)", "chromium not installed");
+        PrintSkipped("exec → home page loaded, vs Chromium (ms)",
+            args.contains(u"--no-chromium"_s) ? "not asked for" : "chromium not installed");
     else
         PrintFigure("exec → home page loaded, vs Chromium (ms)", "chromium --app",
             Of(chrome, loaded), Of(real, loaded), 0, "ms", 1.10, kNone);
     PrintFigure("Pss, start-up settled (MB)", "bare view", Of(bare, pss), Of(real, pss), 1, "MB",
         1.10, kNone);
+    PrintFigure("  its private part (MB)", "bare view", Of(bare, privateMb), Of(real, privateMb), 1,
+        "MB", kNone, kNone, false);
+    PrintFigure("  same, the tree alone: each page once (MB)", "bare view", Of(bare, ownPages),
+        Of(real, ownPages), 1, "MB", 1.10, kNone);
     if (!chrome.isEmpty())
         PrintFigure("Pss, start-up settled, vs Chromium (MB)", "chromium --app", Of(chrome, pss),
             Of(real, pss), 1, "MB", kNone, kNone);
     if (haveXdotool) {
         PrintFigure("Pss, every tab visited, movies again (MB)", "bare view", Of(bare, pssLate),
             Of(real, pssLate), 1, "MB", 1.30, kNone);
+        PrintFigure("  its private part (MB)", "bare view", Of(bare, privateLate),
+            Of(real, privateLate), 1, "MB", kNone, kNone, false);
+        PrintFigure("  same, the tree alone: each page once (MB)", "bare view",
+            Of(bare, ownPagesLate), Of(real, ownPagesLate), 1, "MB", 1.30, kNone);
     } else {
         PrintSkipped("Pss, every tab visited, movies again (MB)", "xdotool not installed");
     }
