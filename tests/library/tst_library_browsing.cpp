@@ -88,6 +88,21 @@ private:
         return m_downloads;
     }
 
+    // Gives the main pane an address and waits until that page has loaded: a load still on its
+    // way when the next address is given can make the pane report the earlier page for a moment,
+    // as it would in the program when the user moves on quickly.
+    bool LoadInMainPane(const QString& address)
+    {
+        bool loaded = false;
+        const QMetaObject::Connection connection
+            = connect(MainPane(), &QWebEngineView::loadFinished, this,
+                [&] { loaded = loaded || MainPane()->url() == QUrl(address); });
+        MainPane()->SetAddress(address);
+        const bool done = QTest::qWaitFor([&] { return loaded; }, kRecorderTimeoutMs);
+        disconnect(connection);
+        return done && MainPane()->Address() == address;
+    }
+
     bool RecordNow()
     {
         const auto done = StartRecorder();
@@ -158,7 +173,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, title);
         SetCurrentPageTitle(u"earlier"_s);
-        MainPane()->SetAddress(m_server.Address(path));
+        QVERIFY(LoadInMainPane(m_server.Address(path)));
 
         const auto fetched = StartTitleFetch();
         QTRY_VERIFY_WITH_TIMEOUT(fetched->load(), kRecorderTimeoutMs);
@@ -194,7 +209,7 @@ private slots:
         MessageCatcher messages;
         QVERIFY(OpenPanel(Panel::History));
         for (const QString& page : pages) {
-            MainPane()->SetAddress(m_server.Address(page));
+            QVERIFY(LoadInMainPane(m_server.Address(page)));
             QVERIFY(RecordNow());
             QTRY_COMPARE(PanelEntries(Panel::History).value(0), CurrentPageTitle());
         }
@@ -209,7 +224,7 @@ private slots:
 
     void recordWithPanelClosed()
     {
-        MainPane()->SetAddress(Page(4));
+        QVERIFY(LoadInMainPane(Page(4)));
         QVERIFY(RecordNow());
         QCOMPARE(NamesOf(TableRows(File(), "历史记录")), QStringList { u"片4"_s });
         QTest::qWait(0);
@@ -218,7 +233,7 @@ private slots:
 
     void addToHistory()
     {
-        MainPane()->SetAddress(Page(5));
+        QVERIFY(LoadInMainPane(Page(5)));
         AddToHistory();
         QTRY_COMPARE_WITH_TIMEOUT(TableRows(File(), "历史记录"),
             QStringList { u"片5 @ "_s + Page(5) }, kRecorderTimeoutMs);
@@ -226,7 +241,7 @@ private slots:
 
     void twoRecordersForOneName()
     {
-        MainPane()->SetAddress(Page(6));
+        QVERIFY(LoadInMainPane(Page(6)));
         const auto first = StartRecorder();
         const auto second = StartRecorder();
         QTRY_VERIFY_WITH_TIMEOUT(first->load() && second->load(), kRecorderTimeoutMs);
@@ -251,6 +266,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished->load(), kPages, 60000);
+        QVERIFY(LoadInMainPane(m_server.Address(u"/other.html"_s))); // the pane settles
 
         QCOMPARE(Downloads().size(), kPages);
         QSet<QString> titles;
@@ -276,7 +292,7 @@ private slots:
     {
         QVERIFY(QFile::remove(File()));
         MessageCatcher messages;
-        MainPane()->SetAddress(Page(7));
+        QVERIFY(LoadInMainPane(Page(7)));
         QVERIFY(RecordNow());
         QCOMPARE(Downloads(), QStringList { u"/detail1/7.html"_s });
         QVERIFY(!QFileInfo::exists(File()));
@@ -287,12 +303,12 @@ private slots:
     // add, even when the pane has moved on.
     void addToFavouritesAfterLeavingThePage()
     {
-        MainPane()->SetAddress(Page(8));
+        QVERIFY(LoadInMainPane(Page(8)));
         const auto fetched = StartTitleFetch();
         QTRY_VERIFY_WITH_TIMEOUT(fetched->load(), kRecorderTimeoutMs);
         delete fetched->load();
         const QString other = m_server.Address(u"/other.html"_s);
-        MainPane()->SetAddress(other);
+        QVERIFY(LoadInMainPane(other));
 
         MessageCatcher messages;
         m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
@@ -325,7 +341,7 @@ private slots:
             QVERIFY(AddRows(File(), panel, rows));
             entry = 1;
         }
-        MainPane()->SetAddress(m_server.Address(u"/other.html"_s));
+        QVERIFY(LoadInMainPane(m_server.Address(u"/other.html"_s)));
         ShowTvPane();
         QVERIFY(!MainPane()->isVisible());
 
