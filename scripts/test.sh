@@ -8,8 +8,11 @@ scripts/install-deps.sh
 cmake -S . -B build ${TESSIK_CMAKE_ARGS:-}
 cmake --build build -j"$(nproc)"
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---proxy-server=127.0.0.1:9}"
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+# A failing test does not keep the sanitizer run from reporting too; the script fails at the end.
+status=0
+xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
 
 cmake -S . -B build-asan -DENABLE_ASAN=ON ${TESSIK_CMAKE_ARGS:-}
 cmake --build build-asan -j"$(nproc)" --target tessik_sanitize_tests
-ctest --test-dir build-asan -L sanitize --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir build-asan -L sanitize --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
+exit "$status"
