@@ -51,6 +51,10 @@ QString BrowserPane::BlankAddress() { return u" "_s; }
 QString BrowserPane::Address() const
 {
     const QUrl current = url();
+    // Until the engine has taken up the new address it may still report the page before it.
+    if (m_awaitingNavigation && current == m_urlBeforeWrite && current != m_writtenUrl)
+        return m_writtenAddress;
+    m_awaitingNavigation = false;
     if (m_written && (current == m_writtenUrl || (current.isEmpty() && m_writtenUrl.isEmpty())))
         return m_writtenAddress;
     return current.toString();
@@ -62,6 +66,8 @@ void BrowserPane::SetAddress(const QString& address)
     m_written = true;
     m_writtenAddress = address;
     m_writtenUrl = address == BlankAddress() ? QUrl(u"about:blank"_s) : QUrl(address);
+    m_urlBeforeWrite = url();
+    m_awaitingNavigation = true;
     setUrl(m_writtenUrl);
 }
 

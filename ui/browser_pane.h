@@ -37,6 +37,8 @@ private:
     QString m_writtenAddress;
     QUrl m_writtenUrl;
     bool m_written = false;
+    QUrl m_urlBeforeWrite;
+    mutable bool m_awaitingNavigation = false;
     QString m_linkAddress;
     std::optional<std::chrono::steady_clock::time_point> m_lastPageDeath;
     // Our own notice page is loading or shown: its loads are not the site's, and the pane's
