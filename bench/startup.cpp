@@ -21,11 +21,12 @@
 //   - idle CPU is the time the whole process tree spent on a CPU (every thread's schedstat, in
 //     nanoseconds) over a stretch of wall time in which nothing is done to it, as a percentage
 //     of one core;
-//   - tessik then has its tabs clicked as a user would (xdotool on the tab buttons: play,
-//     movies, TV, news, movies again), and its Pss is read again once that has settled; the
-//     bare view's second reading is taken at the same point of its run;
-//   - then both side panels are opened (their image buttons clicked) and the idle CPU measured
-//     again;
+//   - then tessik's two side panels are opened (their image buttons clicked), the idle CPU is
+//     measured again, and the panels are closed (their close labels);
+//   - then tessik has its tabs clicked as a user would (xdotool on the tab buttons: play,
+//     movies, TV, news, movies again), and its memory is read again once that has settled;
+//   - the bare view has the same stretches at the same ages: a second idle CPU one, and a
+//     second memory reading;
 //   - then the whole process tree is ended, by pid.
 // A third program, the bare view with an empty 1-ms timer, gives the reference for what a short
 // timer of the program's own costs when idle. Each run gets fresh XDG data, cache and config
@@ -511,6 +512,8 @@ struct Options {
 // The tab buttons and the panels' image buttons, in window coordinates (their middles).
 constexpr QPoint kPlayTab(178, 14), kMoviesTab(238, 14), kTvTab(298, 14), kNewsTab(359, 14);
 constexpr QPoint kHistoryButton(479, 14), kFavouritesButton(420, 14);
+// A side panel's close label, in the panel's coordinates.
+constexpr QPoint kPanelClose(60, 13);
 
 Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     const Options& options, bool warm, bool tour)
@@ -589,7 +592,26 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
 
     if (!warm) {
         sample.idle = MeasureCpu(root, options.cpuSeconds);
+        const auto readLate = [&] {
+            tree = ProcessTree(root);
+            const Memory late = MemoryOf(tree);
+            sample.pssLateMb = late.pss;
+            sample.privateLateMb = late.privateMb;
+            sample.ownPagesLateMb = late.ownPagesMb;
+            sample.processesLate = int(tree.size());
+        };
         if (program.kind == Kind::Tessik && tour) {
+            // The panels first, on the start-up's settled state, so that their stretch measures
+            // them and not what the tab tour leaves running; closed again before the tour.
+            ClickAt(origin + kHistoryButton);
+            ClickAt(origin + kFavouritesButton);
+            Pause(1500);
+            sample.panels = MeasureCpu(root, options.cpuSeconds);
+            // Both panels stand on the same place, the one opened last on top.
+            ClickAt(kPanelClose + QPoint(origin.x() + 1000, origin.y()));
+            Pause(200);
+            ClickAt(kPanelClose + QPoint(origin.x() + 1000, origin.y()));
+            Pause(300);
             ClickAt(origin + kPlayTab);
             Pause(1000);
             ClickAt(origin + kMoviesTab);
@@ -602,27 +624,16 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
             Pause(500);
             ClickAt(origin + kMoviesTab);
             Pause(options.settleMs);
-            tree = ProcessTree(root);
-            const Memory late = MemoryOf(tree);
-            sample.pssLateMb = late.pss;
-            sample.privateLateMb = late.privateMb;
-            sample.ownPagesLateMb = late.ownPagesMb;
-            sample.processesLate = int(tree.size());
+            readLate();
             if (options.perProcess)
                 PrintPerProcess("toured", root, tree);
-            ClickAt(origin + kHistoryButton);
-            ClickAt(origin + kFavouritesButton);
+        } else if (program.kind == Kind::Bare && tour) {
+            // The same stretches at the same ages as tessik's: a second idle one where tessik's
+            // panels are open, then the time of the tab tour.
             Pause(1500);
             sample.panels = MeasureCpu(root, options.cpuSeconds);
-        } else if (program.kind == Kind::Bare && tour) {
-            // The time the tab tour takes, so that both second readings are of the same age.
-            Pause(4000 + options.settleMs);
-            tree = ProcessTree(root);
-            const Memory late = MemoryOf(tree);
-            sample.pssLateMb = late.pss;
-            sample.privateLateMb = late.privateMb;
-            sample.ownPagesLateMb = late.ownPagesMb;
-            sample.processesLate = int(tree.size());
+            Pause(500 + 4000 + options.settleMs);
+            readLate();
         }
     }
     watcher.onMapped = nullptr;
@@ -892,7 +903,7 @@ int main(int argc, char** argv)
     PrintFigure("idle CPU, no panel open (% of a core)", "bare view", Of(bare, idle),
         Of(real, idle), 2, "%", kNone, 0.5);
     if (haveXdotool)
-        PrintFigure("idle CPU, both panels open (% of a core)", "bare view", Of(bare, idle),
+        PrintFigure("idle CPU, both panels open (% of a core)", "bare view", Of(bare, panels),
             Of(real, panels), 2, "%", kNone, 0.5);
     else
         PrintSkipped("idle CPU, both panels open (% of a core)", "xdotool not installed");

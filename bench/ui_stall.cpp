@@ -293,7 +293,8 @@ struct ChildFigures {
     std::map<QString, QString> where;
 };
 
-ChildFigures RunChildProcess(const QString& self, const QString& which)
+ChildFigures RunChildProcess(
+    const QString& self, const QString& which, const QStringList& tessikEnvironment)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -302,6 +303,10 @@ ChildFigures RunChildProcess(const QString& self, const QString& which)
     env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     // Anything but loopback goes to a dead local port.
     env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--proxy-server=127.0.0.1:9"_s);
+    if (which == u"tessik"_s) {
+        for (const QString& setting : tessikEnvironment)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    }
     QProcess child;
     child.setProcessEnvironment(env);
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -331,9 +336,13 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
         return RunChild(QString::fromLatin1(argv[2]), argc, argv);
     int rounds = 5;
+    QStringList
+        tessikEnvironment; // NAME=VALUE for the real program's runs only, for trying remedies
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (qstrcmp(argv[i], "--tessik-env") == 0)
+            tessikEnvironment << QString::fromLocal8Bit(argv[++i]);
     }
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
@@ -346,7 +355,7 @@ int main(int argc, char** argv)
         "creation", "where each largest gap ended (startup | tabs | films)");
     for (int round = 0; round < rounds; ++round) {
         for (const QString& which : { u"bare"_s, u"tessik"_s }) {
-            const ChildFigures f = RunChildProcess(self, which);
+            const ChildFigures f = RunChildProcess(self, which, tessikEnvironment);
             const auto get = [&](const char* key) {
                 const auto it = f.ms.find(QString::fromLatin1(key));
                 return it == f.ms.end() ? kNone : it->second;
