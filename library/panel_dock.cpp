@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -17,6 +20,7 @@ public:
     explicit PanelDock(Form* panel)
         : QObject(panel)
         , m_panel(panel)
+        , m_tick(panel->Get<QTimer>(u"时钟1"_s))
     {
         Docks().insert(panel, this);
     }
@@ -35,18 +39,34 @@ public:
         // The panel's tick lands here a thousand times a second: two integer compares when
         // nothing moved.
         const QPoint target(m_main->x() + m_main->width(), m_main->y());
-        if (m_docked && target == m_lastTarget)
+        if (m_docked && target == m_lastTarget) {
+            // A 1-ms timer's wake-ups alone cost several per cent of a core: once the main
+            // window has held still for a while the tick rests until it moves again.
+            if (++m_stillTicks > kStillTicksBeforeRest && m_tick)
+                m_tick->stop();
             return;
+        }
         m_panel->move(target);
         m_lastTarget = target;
         m_docked = true;
+        Wake();
+    }
+
+    // The main window moves: tick again, so a drag is followed on every tick.
+    void Wake()
+    {
+        m_stillTicks = 0;
+        if (m_tick && !m_tick->isActive())
+            m_tick->start();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_main && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        if (watched == m_main && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            Wake();
             Follow();
+        }
         return false;
     }
 
@@ -67,7 +87,11 @@ private:
         return true;
     }
 
+    static constexpr int kStillTicksBeforeRest = 500;
+
     Form* m_panel;
+    QPointer<QTimer> m_tick;
+    int m_stillTicks = 0;
     QPointer<Form> m_main;
     QPoint m_lastTarget;
     bool m_docked = false;
