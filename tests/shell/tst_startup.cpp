@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QInputMethodEvent>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -230,29 +231,37 @@ void TestStartup::RightClickOnPageShowsOwnMenu()
     LoadInMainPane(m_program.server.SiteAddress() + u"detail1/1.html"_s);
     QWidget* page = pane->focusProxy();
     QVERIFY(page);
-    QStringList popups;
-    auto closeNextPopup = [&] {
-        QTimer::singleShot(200, [&] {
+    // Right-clicks the widget and gives the name of the popup that opened (closing it), or
+    // "<none>" when none came up within a few seconds.
+    auto popupOfRightClick = [](QWidget* widget, QPoint at) -> QString {
+        QString shown;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
-                popups << popup->objectName();
+                shown = popup->objectName();
                 popup->close();
-            } else {
-                popups << u"<none>"_s;
+            } else if (waited.elapsed() > 5000) {
+                shown = u"<none>"_s;
             }
+            if (!shown.isEmpty())
+                poll.stop();
         });
+        poll.start();
+        QTest::mouseClick(widget, Qt::RightButton, {}, at);
+        if (!QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000))
+            shown = u"<no answer>"_s;
+        return shown;
     };
-    closeNextPopup();
-    QTest::mouseClick(page, Qt::RightButton, {}, QPoint(300, 300));
-    QTRY_COMPARE(popups, QStringList { u"自定义右键"_s });
+    QCOMPARE(popupOfRightClick(page, QPoint(300, 300)), u"自定义右键"_s);
     QVERIFY(m_window->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->isVisible());
 
     // The search box and the window's background show the same menu, not their own.
-    closeNextPopup();
-    QTest::mouseClick(m_window->Get<EditBox>(u"搜索框"_s), Qt::RightButton);
-    closeNextPopup();
-    QTest::mouseClick(m_window->Get<QWidget>(u"顶部"_s), Qt::RightButton, {}, QPoint(600, 10));
-    QTRY_COMPARE(popups.size(), 3);
-    QCOMPARE(popups, QStringList({ u"自定义右键"_s, u"自定义右键"_s, u"自定义右键"_s }));
+    auto* box = m_window->Get<EditBox>(u"搜索框"_s);
+    QCOMPARE(popupOfRightClick(box, box->rect().center()), u"自定义右键"_s);
+    QCOMPARE(popupOfRightClick(m_window->Get<QWidget>(u"顶部"_s), QPoint(600, 10)), u"自定义右键"_s);
 }
 
 void TestStartup::NavigationActsOnHiddenMainPane()
