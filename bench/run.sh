@@ -5,7 +5,8 @@
 #   --rounds N  interleaved runs of each program (default 5); --quick: 2 rounds, 5-s CPU stretches
 # Environment: BUILD_DIR (default build-bench), BENCH_PORT (the loopback port compiled in as the
 # content server, default 8781, kept apart from the demo server's), TESSIK_CMAKE_ARGS,
-# BENCH_STARTUP_ARGS (more options for bench_startup, e.g. --engine-flags '...').
+# BENCH_STARTUP_ARGS and BENCH_UI_STALL_ARGS (more options for bench_startup and bench_ui_stall,
+# e.g. --engine-flags '...' or --tessik-env NAME=VALUE, for trying a remedy on the program only).
 # Benchmarks print figures; none of this fails on a timing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,7 +63,8 @@ else
 fi
 echo
 echo "== UI-thread stalls, in-process (real main window against bare web views)"
-run "${screen[@]}" "$build/bench/bench_ui_stall" --rounds "$rounds"
+# shellcheck disable=SC2086
+run "${screen[@]}" "$build/bench/bench_ui_stall" --rounds "$rounds" ${BENCH_UI_STALL_ARGS:-}
 echo
 echo "== start-up, memory and idle CPU, from outside"
 # shellcheck disable=SC2086
