@@ -422,7 +422,7 @@ struct CpuShare {
     double program = kNone; // the root process alone
 };
 
-CpuShare MeasureCpu(pid_t root, int seconds)
+CpuShare MeasureCpu(pid_t root, int seconds, bool listThreads = false)
 {
     struct Thread {
         qint64 first = 0, last = 0;
@@ -455,6 +455,22 @@ CpuShare MeasureCpu(pid_t root, int seconds)
         read();
     }
     const double wallNs = double(wall.nsecsElapsed());
+    if (listThreads) {
+        // The busiest threads, by name: where an idle program's time goes.
+        QList<std::pair<qint64, QString>> busiest;
+        for (auto it = threads.cbegin(); it != threads.cend(); ++it) {
+            QFile comm(u"/proc/%1/task/%2/comm"_s.arg(
+                it.key().section(u'/', 0, 0), it.key().section(u'/', 1)));
+            const QString name = comm.open(QIODevice::ReadOnly)
+                ? QString::fromLocal8Bit(comm.readAll().trimmed())
+                : u"(ended)"_s;
+            busiest << std::pair { it->last - it->first, it.key() + u' ' + name };
+        }
+        std::sort(busiest.begin(), busiest.end(), std::greater<>());
+        for (qsizetype i = 0; i < std::min<qsizetype>(6, busiest.size()); ++i)
+            std::printf("      thread %-36s %6.3f %%\n", qPrintable(busiest[i].second),
+                100.0 * double(busiest[i].first) / wallNs);
+    }
     qint64 tree = 0, program = 0;
     for (const Thread& t : std::as_const(threads)) {
         tree += t.last - t.first;
@@ -591,7 +607,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
         PrintPerProcess("settled", root, tree);
 
     if (!warm) {
-        sample.idle = MeasureCpu(root, options.cpuSeconds);
+        sample.idle = MeasureCpu(root, options.cpuSeconds, options.perProcess);
         const auto readLate = [&] {
             tree = ProcessTree(root);
             const Memory late = MemoryOf(tree);
@@ -606,7 +622,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
             ClickAt(origin + kHistoryButton);
             ClickAt(origin + kFavouritesButton);
             Pause(1500);
-            sample.panels = MeasureCpu(root, options.cpuSeconds);
+            sample.panels = MeasureCpu(root, options.cpuSeconds, options.perProcess);
             // Both panels stand on the same place, the one opened last on top.
             ClickAt(kPanelClose + QPoint(origin.x() + 1000, origin.y()));
             Pause(200);
@@ -631,7 +647,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
             // The same stretches at the same ages as tessik's: a second idle one where tessik's
             // panels are open, then the time of the tab tour.
             Pause(1500);
-            sample.panels = MeasureCpu(root, options.cpuSeconds);
+            sample.panels = MeasureCpu(root, options.cpuSeconds, options.perProcess);
             Pause(500 + 4000 + options.settleMs);
             readLate();
         }
