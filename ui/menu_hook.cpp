@@ -51,24 +51,25 @@ void Hook(QWidget* window, MenuRoutine routine)
 
 void HookTable::Append(QWidget* window, MenuRoutine routine)
 {
-    m_index.insert(window, m_records.size());
+    if (!m_watch)
+        m_watch = std::make_unique<QObject>();
+    m_live.insert(window, routine);
     m_records.append({ window, routine });
+    QObject::connect(window, &QObject::destroyed, m_watch.get(), [this, window] { m_live.remove(window); });
 }
 
 std::optional<HookRecord> HookTable::Find(const QWidget* window) const
 {
-    const auto it = m_index.constFind(window);
-    if (it == m_index.cend())
+    const auto it = m_live.constFind(window);
+    if (it == m_live.cend())
         return std::nullopt;
-    const HookRecord& record = m_records.at(*it);
-    if (record.window.data() != window)
-        return std::nullopt;
-    return record;
+    return HookRecord { const_cast<QWidget*>(window), *it };
 }
 
 void HookTable::Release()
 {
-    m_index.clear();
+    m_watch.reset();
+    m_live.clear();
     m_records.clear();
 }
 

@@ -2,18 +2,19 @@
 // The program's own right-click menus in place of every control's and the browser's: a
 // message filter on every widget of a window tree.
 
-#include <QList>
 #include <QHash>
-#include <QPointer>
+#include <QList>
+#include <QObject>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 // Runs on a right-button press with the press position (window coordinates) and 0.
 using MenuRoutine = void (*)(int x, int y, int unused);
 
 struct HookRecord {
-    QPointer<QWidget> window; // null once the window is gone
+    QWidget* window = nullptr; // kept in the table after the window is gone; Find gives live ones
     MenuRoutine menuRoutine = nullptr;
 };
 
@@ -29,7 +30,12 @@ public:
 
 private:
     QList<HookRecord> m_records;
-    QHash<const QWidget*, qsizetype> m_index;
+    // The live windows' menu routines, by window. A window leaves it as it is destroyed, so a
+    // lookup touches this one table and never the window or the list: every event of every
+    // hooked widget looks up, and the list only grows.
+    QHash<const QWidget*, MenuRoutine> m_live;
+    // Context of the destroyed connections: they go with it.
+    std::unique_ptr<QObject> m_watch;
 };
 
 extern HookTable HookList;
