@@ -7,6 +7,11 @@
 #include "ui/form.h"
 #include "ui/window_loader.h"
 
+#include <future>
+#include <optional>
+#include <thread>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 static QString g_siteAddress;
@@ -26,9 +31,36 @@ static QString WithoutSurroundingBlanks(const QString& text)
 QString SiteAddress() { return g_siteAddress; }
 void SetSiteAddress(const QString& address) { g_siteAddress = address; }
 
+namespace {
+// The download begun at process start, and the address it was begun for.
+struct EarlyDownload {
+    QString address;
+    std::shared_future<QByteArray> bytes;
+};
+std::optional<EarlyDownload> g_earlyDownload;
+
+QString SiteAddressFile() { return ContentServerBase() + u"/vistor/wangzhi.txt"_s; }
+}
+
+void StartSiteAddressDownload()
+{
+    const QString address = SiteAddressFile();
+    std::promise<QByteArray> promise;
+    g_earlyDownload = EarlyDownload { address, promise.get_future().share() };
+    // Never joined: a download still under way at exit is abandoned with its thread.
+    std::thread([address, promise = std::move(promise)]() mutable {
+        promise.set_value(DownloadBytes(address));
+    }).detach();
+}
+
 void FetchSiteAddress()
 {
-    const QByteArray bytes = DownloadBytes(ContentServerBase() + u"/vistor/wangzhi.txt"_s);
+    const QString address = SiteAddressFile();
+    const std::optional<EarlyDownload> early = std::exchange(g_earlyDownload, std::nullopt);
+    // The early download is bounded by the same limits and began sooner: waiting for it never
+    // takes longer than a download begun now.
+    const QByteArray bytes
+        = early && early->address == address ? early->bytes.get() : DownloadBytes(address);
     // A line break the file ends with would otherwise end every address built on the site's.
     g_siteAddress = WithoutSurroundingBlanks(DecodeGbk(bytes));
     if (Form* window = MainWindow()) {

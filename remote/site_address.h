@@ -8,6 +8,11 @@
 QString SiteAddress();
 void SetSiteAddress(const QString& address);
 
-// Downloads the site address, keeps it, and sends the main pane to it. UI thread; blocks for
-// at most the download time-outs.
+// Begins downloading the site address file on a thread of its own, for FetchSiteAddress to take.
+// Once, first thing in main(): it needs nothing of Qt.
+void StartSiteAddressDownload();
+
+// Takes the site address (from the download StartSiteAddressDownload began, waiting only for
+// what is left of it, or from one made now), keeps it, and sends the main pane to it. UI thread;
+// blocks for at most the download time-outs.
 void FetchSiteAddress();

@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libsqlite3-dev sqlite3 libcpp-httplib-dev
     fonts-wqy-zenhei fonts-noto-cjk
-    xvfb xauth xdotool x11-utils openbox imagemagick
+    libxcb1-dev xvfb xauth xdotool x11-utils openbox imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 // Tessik: program start.
 
+#include "remote/site_address.h"
 #include "shell/globals.h"
+#include "shell/graphics_backend.h"
 #include "shell/handlers.h"
 #include "shell/program_exit.h"
 #include "shell/shortcuts.h"
@@ -21,6 +23,8 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
+    // The site address needs nothing of Qt: it is on its way while the window is made.
+    StartSiteAddressDownload();
     // Chromium's sandbox cannot start as root; for every other user it stays on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -44,6 +48,7 @@ int main(int argc, char** argv)
     if (!instance.Listening() && BringRunningInstanceToFront(instanceName))
         return 0;
 
+    ApplyCompositingChoice();
     ResetGlobals();
     LoadMainWindow();
     if (Form* window = MainWindow())
