@@ -1,13 +1,16 @@
 #include "browse/panes.h"
 
+#include "browse/navigation.h"
 #include "remote/site_address.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
 #include "ui/image_button.h"
+#include "ui/menu_hook.h"
 #include "ui/program_directory.h"
 #include "ui/window_loader.h"
 
 #include <QUrl>
+#include <QWebEnginePage>
 
 #include <array>
 
@@ -63,6 +66,36 @@ BrowserPane* Pane(const QString& name)
     Form* window = MainWindow();
     return window ? window->Get<BrowserPane>(name) : nullptr;
 }
+
+// The news and TV panes load their page afresh on every visit, so a hidden one's page can go
+// with its renderer: nothing ever shows it again.
+void ReleaseHiddenPages()
+{
+    for (const char16_t* name : { u"电影资讯", u"网络电视" }) {
+        BrowserPane* pane = Pane(QString::fromUtf16(name));
+        if (!pane || pane->isVisible())
+            continue;
+        QWebEnginePage* page = pane->page();
+        if (!page || page->isVisible() || page->url().isEmpty()
+            || page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
+            continue;
+        page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+        // Its next page comes with a new page widget, which takes our menu like the one before.
+        QObject::connect(
+            pane, &QWebEngineView::loadFinished, pane,
+            [] {
+                if (Form* window = MainWindow())
+                    InstallMenuHook(window, PopupCustomMenu, window->Get<QWidget>(u"播放页"_s));
+            },
+            Qt::SingleShotConnection);
+    }
+}
+
+void SwitchTo(const char* row)
+{
+    WriteStateRow(row);
+    ReleaseHiddenPages();
+}
 }
 
 QString LocalPageAddress(const QString& relativePath)
@@ -70,16 +103,16 @@ QString LocalPageAddress(const QString& relativePath)
     return QUrl::fromLocalFile(ProgramDirectory() + u'/' + relativePath).toString();
 }
 
-void ShowMainPane() { WriteStateRow(kMainRow); }
-void ShowPlayPane() { WriteStateRow(kPlayRow); }
-void ShowTvPane() { WriteStateRow(kTvRow); }
-void ShowNewsPane() { WriteStateRow(kNewsRow); }
+void ShowMainPane() { SwitchTo(kMainRow); }
+void ShowPlayPane() { SwitchTo(kPlayRow); }
+void ShowTvPane() { SwitchTo(kTvRow); }
+void ShowNewsPane() { SwitchTo(kNewsRow); }
 
 void OnPlayTabClick()
 {
     BrowserPane* play = Pane(u"播放页"_s);
     if (play && play->Address() == BrowserPane::BlankAddress())
-        WriteStateRow(kPlaceholderRow);
+        SwitchTo(kPlaceholderRow);
     else
         ShowPlayPane();
 }

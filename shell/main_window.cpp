@@ -61,7 +61,7 @@ void OnMainWindowCreated()
     if (auto* movies = window->Get<ImageButton>(u"电影"_s))
         movies->SetDisabled(true);
     if (auto* play = window->Get<BrowserPane>(u"播放页"_s))
-        play->SetAddress(LocalPageAddress(u"tv/kongxian.html"_s));
+        play->SetAddressWhenShown(LocalPageAddress(u"tv/kongxian.html"_s));
     InstallMenuHook(window, PopupCustomMenu);
     FetchSiteAddress();
     ShowMainPane();

@@ -50,6 +50,8 @@ QString BrowserPane::BlankAddress() { return u" "_s; }
 
 QString BrowserPane::Address() const
 {
+    if (m_deferred)
+        return m_writtenAddress;
     const QUrl current = url();
     // Until the engine has taken up the new address it may still report the page before it.
     if (m_awaitingNavigation && current == m_urlBeforeWrite && current != m_writtenUrl)
@@ -62,10 +64,42 @@ QString BrowserPane::Address() const
 
 void BrowserPane::SetAddress(const QString& address)
 {
+    Write(address);
+    // Going to a blank page would start a renderer for it.
+    if (address == BlankAddress() && !m_navigated && !isVisible())
+        m_deferred = true;
+    else
+        Navigate();
+}
+
+void BrowserPane::SetAddressWhenShown(const QString& address)
+{
+    Write(address);
+    if (isVisible())
+        Navigate();
+    else
+        m_deferred = true;
+}
+
+void BrowserPane::showEvent(QShowEvent* event)
+{
+    QWebEngineView::showEvent(event);
+    if (m_deferred)
+        Navigate();
+}
+
+void BrowserPane::Write(const QString& address)
+{
     m_noticeLoading = false;
     m_written = true;
     m_writtenAddress = address;
     m_writtenUrl = address == BlankAddress() ? QUrl(u"about:blank"_s) : QUrl(address);
+}
+
+void BrowserPane::Navigate()
+{
+    m_deferred = false;
+    m_navigated = true;
     m_urlBeforeWrite = url();
     m_awaitingNavigation = true;
     setUrl(m_writtenUrl);

@@ -18,8 +18,12 @@ public:
     // The page shown or being loaded. A pane given an address reads back that very text until
     // it goes elsewhere, so the blank address reads back as " ".
     QString Address() const;
-    // Writing an address makes the pane go there; the blank address shows an empty page.
+    // Writing an address makes the pane go there; the blank address shows an empty page. A
+    // hidden pane that has never had a page only notes the blank address: it shows none already.
     void SetAddress(const QString& address);
+    // Like SetAddress, but a hidden pane goes there only once it is shown, and reads the address
+    // back meanwhile: a page nobody sees yet costs no renderer.
+    void SetAddressWhenShown(const QString& address);
     // The address a new window would show; meaningful only inside the new-window event.
     QString LinkAddress() const { return m_linkAddress; }
 
@@ -29,7 +33,12 @@ public:
     // which opens http and https links in the system browser. No engine window ever opens.
     std::function<std::optional<bool>()> onNewWindow;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void Write(const QString& address);
+    void Navigate();
     void OnNewWindowRequested(const QUrl& requested);
     // The page's process died: load it again, or show our notice when it died just before.
     void OnPageDied();
@@ -37,6 +46,9 @@ private:
     QString m_writtenAddress;
     QUrl m_writtenUrl;
     bool m_written = false;
+    // Written, but not gone to until the pane is shown.
+    bool m_deferred = false;
+    bool m_navigated = false;
     QUrl m_urlBeforeWrite;
     mutable bool m_awaitingNavigation = false;
     QString m_linkAddress;

@@ -1,0 +1,172 @@
+// Panes while another tab shows: the news and TV pages go when hidden and load afresh on every
+// visit, with the program's right-click menu on them; a film in the play pane keeps playing; the
+// play pane's idle page waits for the play tab, which shows it right after start.
+
+#include "program_fixture.h"
+#include "program_test_main.h"
+#include "ui/browser_pane.h"
+#include "ui/image_button.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEnginePage>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kPageTimeout = 20000;
+const QString kNewsPath = u"/site/html/part/index17.html"_s;
+}
+
+class TestHiddenPanes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void PlayTabRightAfterStartShowsIdlePage();
+    void NewsAndTvLoadAfreshOnEveryVisit_data();
+    void NewsAndTvLoadAfreshOnEveryVisit();
+    void FilmKeepsPlayingBehindAnotherTab();
+
+private:
+    BrowserPane* Pane(const QString& name) const { return m_window->Get<BrowserPane>(name); }
+    void Click(const QString& tab)
+    {
+        QTest::mouseClick(m_window->Get<ImageButton>(tab), Qt::LeftButton);
+    }
+    // Right-clicks the pane's page and gives the name of the popup that opened (closing it).
+    QString PopupOfRightClick(BrowserPane* pane);
+    double PlayedSeconds(BrowserPane* pane);
+
+    ProgramFixture m_program;
+    Form* m_window = nullptr;
+};
+
+void TestHiddenPanes::initTestCase()
+{
+    m_window = m_program.Start();
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QApplication::setActiveWindow(m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pane(u"主WEB窗口"_s)->page()->isLoading(), kPageTimeout);
+}
+
+QString TestHiddenPanes::PopupOfRightClick(BrowserPane* pane)
+{
+    QWidget* page = pane->focusProxy();
+    if (!page)
+        return u"<no page widget>"_s;
+    QString shown;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            shown = popup->objectName();
+            popup->close();
+        } else if (waited.elapsed() > 5000) {
+            shown = u"<none>"_s;
+        }
+        if (!shown.isEmpty())
+            poll.stop();
+    });
+    poll.start();
+    QTest::mouseClick(page, Qt::RightButton, {}, QPoint(300, 300));
+    if (!QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000))
+        shown = u"<no answer>"_s;
+    return shown;
+}
+
+double TestHiddenPanes::PlayedSeconds(BrowserPane* pane)
+{
+    double seconds = -1;
+    pane->page()->runJavaScript(u"(document.querySelector('video') || {}).currentTime || 0"_s,
+        [&](const QVariant& v) { seconds = v.toDouble(); });
+    QTest::qWaitFor([&] { return seconds >= 0; }, 5000);
+    return seconds;
+}
+
+void TestHiddenPanes::PlayTabRightAfterStartShowsIdlePage()
+{
+    BrowserPane* play = Pane(u"播放页"_s);
+    // Given its idle page at start, and reading it back, before any page is loaded there.
+    QVERIFY(play->Address().endsWith(u"/tv/kongxian.html"_s));
+    QVERIFY(play->url().isEmpty());
+    QSignalSpy loaded(play, &QWebEngineView::loadFinished);
+    Click(u"播放"_s);
+    QVERIFY(play->isVisible());
+    QVERIFY(!m_window->Get<QWidget>(u"播放页图片"_s)->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, kPageTimeout);
+    QVERIFY(play->url().toString().endsWith(u"/tv/kongxian.html"_s));
+    QVERIFY(play->Address().endsWith(u"/tv/kongxian.html"_s));
+    Click(u"电影"_s);
+}
+
+void TestHiddenPanes::NewsAndTvLoadAfreshOnEveryVisit_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("leaveBy");
+    QTest::newRow("news, left for movies") << u"资讯"_s << u"电影资讯"_s << u"电影"_s;
+    QTest::newRow("news, left for play") << u"资讯"_s << u"电影资讯"_s << u"播放"_s;
+    QTest::newRow("TV, left for news") << u"电视"_s << u"网络电视"_s << u"资讯"_s;
+    QTest::newRow("TV, left for movies") << u"电视"_s << u"网络电视"_s << u"电影"_s;
+}
+
+void TestHiddenPanes::NewsAndTvLoadAfreshOnEveryVisit()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, pane);
+    QFETCH(QString, leaveBy);
+    BrowserPane* shown = Pane(pane);
+    for (int visit = 0; visit < 2; ++visit) {
+        m_program.server.ClearRequests();
+        QSignalSpy loaded(shown, &QWebEngineView::loadFinished);
+        Click(tab);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && !shown->page()->isLoading(), kPageTimeout);
+        QCOMPARE(shown->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        if (tab == u"资讯"_s)
+            QCOMPARE(m_program.server.Requests().count(kNewsPath), 1);
+        // A page loaded again after its discard has a new page widget: it takes our menu too.
+        if (visit > 0)
+            QCOMPARE(PopupOfRightClick(shown), u"自定义右键"_s);
+
+        Click(leaveBy);
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(shown->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+        if (tab == u"电视"_s)
+            QCOMPARE(shown->Address(), BrowserPane::BlankAddress());
+    }
+    Click(u"电影"_s);
+}
+
+void TestHiddenPanes::FilmKeepsPlayingBehindAnotherTab()
+{
+    BrowserPane* main = Pane(u"主WEB窗口"_s);
+    QSignalSpy mainLoaded(main, &QWebEngineView::loadFinished);
+    main->SetAddress(m_program.server.SiteAddress() + u"detail1/4.html"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(mainLoaded.count() >= 1, kPageTimeout);
+    main->page()->runJavaScript(u"document.querySelector('a[href*=\"video1\"]').click()"_s);
+    BrowserPane* play = Pane(u"播放页"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        play->isVisible() && play->Address().contains(u"video1"_s), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(PlayedSeconds(play) > 0.2, kPageTimeout);
+
+    // Hidden, the film's page is neither frozen nor discarded (the engine itself may hold a
+    // silent video still while nobody sees it); shown again, it plays on from where it was.
+    for (const QString& other : { u"电影"_s, u"资讯"_s, u"电视"_s }) {
+        Click(other);
+        QVERIFY(!play->isVisible());
+        QCOMPARE(play->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        const double before = PlayedSeconds(play);
+        Click(u"播放"_s);
+        QVERIFY(play->isVisible());
+        QVERIFY(play->Address().contains(u"video1"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(PlayedSeconds(play) > before + 0.3, kPageTimeout);
+    }
+}
+
+TESSIK_PROGRAM_TEST_MAIN(TestHiddenPanes)
+#include "tst_hidden_panes.moc"
