@@ -27,7 +27,13 @@
 //     movies, TV, news, movies again), and its memory is read again once that has settled;
 //   - the bare view has the same stretches at the same ages: a second idle CPU one, and a
 //     second memory reading;
+//   - then tessik's home page film link is clicked, the film plays in its play pane, and the CPU
+//     over a stretch of it is measured;
+//   - "nav" is when the home page is first asked for: where navigation has started;
+//   - tessik says on standard error which compositing it chose; the run keeps that line;
 //   - then the whole process tree is ended, by pid.
+// "tessik-gl" is tessik with QSG_RHI_BACKEND=opengl, the compositing it used before it chose for
+// the machine: the baseline for the film's CPU.
 // A third program, the bare view with an empty 1-ms timer, gives the reference for what a short
 // timer of the program's own costs when idle. Each run gets fresh XDG data, cache and config
 // directories (Chromium a fresh profile), so no HTTP cache or profile is warm. A first round is
@@ -80,7 +86,9 @@ QByteArray HomePage()
     QByteArray page
         = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>首页</title>"
           "<style>body{font:12px sans-serif;margin:0}li{display:inline-block;width:180px;"
-          "height:90px;margin:4px;background:#eef}</style></head><body><h1>最新电影</h1><ul>";
+          "height:90px;margin:4px;background:#eef}#film{position:absolute;left:300px;top:120px;"
+          "width:200px;height:60px;background:#fcc}</style></head><body><h1>最新电影</h1>"
+          "<a id=film href=\"/site/video1/1.html\" target=\"_blank\">立即播放</a><ul>";
     for (int i = 0; page.size() < 60 * 1024; ++i) {
         page += QStringLiteral(
             "<li><a href=\"/site/detail1/%1.html\"><img src=\"/site/img/%2.png\" width=40 "
@@ -111,6 +119,14 @@ QByteArray NewsPage()
     page += "</ul><script>addEventListener('load', () => { new Image().src = "
             "'/news-loaded.png'; })</script></body></html>";
     return page;
+}
+
+// A film's play page: the demo clip, looping.
+QByteArray FilmPage()
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>播放</title></head>"
+           "<body style=\"margin:0;background:#000\"><video src=\"/site/media/clip.mp4\" "
+           "autoplay muted loop playsinline width=640 height=360></video></body></html>";
 }
 
 // The content server and the video site in one loopback server that notes when each path was
@@ -180,6 +196,16 @@ private:
             static const QByteArray news = NewsPage();
             body = news;
             type = "text/html; charset=utf-8";
+        } else if (path == u"/site/video1/1.html"_s) {
+            body = FilmPage();
+            type = "text/html; charset=utf-8";
+        } else if (path == u"/site/media/clip.mp4"_s) {
+            static const QByteArray clip = [] {
+                QFile file(QStringLiteral(BENCH_CLIP));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
+            body = clip;
+            type = "video/mp4";
         } else if (path == u"/done.png"_s || path == u"/loaded.png"_s
             || path == u"/news-loaded.png"_s || path.startsWith(u"/site/img/"_s)) {
             body = kPixel;
@@ -491,6 +517,7 @@ struct Sample {
     double mapped = kNone;
     double loaded = kNone;
     double lastPicture = kNone;
+    double navigation = kNone; // the home page asked for
     double pssMb = kNone;
     double privateMb = kNone;
     double ownPagesMb = kNone;
@@ -502,11 +529,17 @@ struct Sample {
     int processesLate = 0;
     CpuShare panels;
     int panelsMapped = 0;
+    CpuShare film; // tessik: the film playing in the play pane
+    bool filmPlaying = false; // its clip was asked for
+    QString compositing; // tessik: what it said it chose
     bool toured = false; // the news tab's page was asked for: the clicks landed
     QString own; // what the program printed about itself
 };
 
-enum class Kind { Bare, BareTick, Tessik, Chromium };
+// TessikGl: tessik with the user's variable asking for OpenGL, as it composited before it chose.
+enum class Kind { Bare, BareTick, Tessik, TessikGl, Chromium };
+
+bool IsTessik(Kind kind) { return kind == Kind::Tessik || kind == Kind::TessikGl; }
 
 struct Program {
     Kind kind;
@@ -530,6 +563,8 @@ constexpr QPoint kPlayTab(178, 14), kMoviesTab(238, 14), kTvTab(298, 14), kNewsT
 constexpr QPoint kHistoryButton(479, 14), kFavouritesButton(420, 14);
 // A side panel's close label, in the panel's coordinates.
 constexpr QPoint kPanelClose(60, 13);
+// The home page's film link, in window coordinates: the pane's place plus the link's middle.
+constexpr QPoint kFilmLink(2 + 400, 28 + 150);
 
 Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     const Options& options, bool warm, bool tour)
@@ -542,15 +577,19 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     // Anything but loopback goes to a dead local port.
     QString engineFlags = u"--proxy-server=127.0.0.1:9"_s;
-    if (program.kind == Kind::Tessik && !options.engineFlags.isEmpty())
+    if (IsTessik(program.kind) && !options.engineFlags.isEmpty())
         engineFlags += u' ' + options.engineFlags;
     env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, engineFlags);
     if (::geteuid() == 0)
         env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
-    if (program.kind == Kind::Tessik) {
+    if (IsTessik(program.kind)) {
+        env.remove(u"QT_QUICK_BACKEND"_s);
+        env.remove(u"QSG_RHI_BACKEND"_s);
         for (const QString& setting : options.tessikEnvironment)
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     }
+    if (program.kind == Kind::TessikGl)
+        env.insert(u"QSG_RHI_BACKEND"_s, u"opengl"_s);
     QStringList arguments = program.arguments;
     if (program.kind == Kind::Chromium)
         arguments.prepend(u"--user-data-dir="_s + home.filePath(u"chromium"_s));
@@ -558,8 +597,9 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    // Nobody reads the engines' chatter; a full pipe would stall them.
-    process.setStandardErrorFile(QProcess::nullDevice());
+    // Read once the run is over: a full pipe would stall the engines' chatter.
+    const QString errorFile = home.filePath(u"stderr.txt"_s);
+    process.setStandardErrorFile(errorFile);
     QElapsedTimer clock;
     fixture.Reset(&clock);
     QPoint origin(50, 50);
@@ -596,6 +636,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
         [&] { return !std::isnan(sample.mapped) && fixture.Requested(u"/loaded.png"_s); }, 60000);
     sample.loaded = fixture.FirstRequest(u"/loaded.png"_s);
     sample.lastPicture = fixture.FirstRequest(u"/done.png"_s);
+    sample.navigation = fixture.FirstRequest(u"/site/"_s);
     Pause(options.settleMs);
     tree = ProcessTree(root);
     const Memory settled = MemoryOf(tree);
@@ -616,7 +657,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
             sample.ownPagesLateMb = late.ownPagesMb;
             sample.processesLate = int(tree.size());
         };
-        if (program.kind == Kind::Tessik && tour) {
+        if (IsTessik(program.kind) && tour) {
             // The panels first, on the start-up's settled state, so that their stretch measures
             // them and not what the tab tour leaves running; closed again before the tour.
             ClickAt(origin + kHistoryButton);
@@ -643,6 +684,12 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
             readLate();
             if (options.perProcess)
                 PrintPerProcess("toured", root, tree);
+            // A film from the home page, playing in the play pane.
+            ClickAt(origin + kFilmLink);
+            sample.filmPlaying
+                = WaitFor([&] { return fixture.Requested(u"/site/media/clip.mp4"_s); }, 10000);
+            Pause(3000);
+            sample.film = MeasureCpu(root, options.cpuSeconds, options.perProcess);
         } else if (program.kind == Kind::Bare && tour) {
             // The same stretches at the same ages as tessik's: a second idle one where tessik's
             // panels are open, then the time of the tab tour.
@@ -665,6 +712,13 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     process.waitForFinished(5000);
     WaitFor([&] { return std::none_of(ending.begin(), ending.end(), Alive); }, 5000);
     sample.own = QString::fromLocal8Bit(process.readAllStandardOutput()).simplified();
+    QFile said(errorFile);
+    if (said.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : said.readAll().split('\n')) {
+            if (line.startsWith("tessik: compositing "))
+                sample.compositing = QString::fromLocal8Bit(line.mid(20)).trimmed();
+        }
+    }
     return sample;
 }
 
@@ -822,6 +876,7 @@ int main(int argc, char** argv)
         { Kind::Bare, u"bare"_s, bareView, { home } },
         { Kind::Tessik, u"tessik"_s, tessik, {} },
         { Kind::BareTick, u"bare+1ms"_s, bareView, { u"--tick-ms"_s, u"1"_s, home } },
+        { Kind::TessikGl, u"tessik-gl"_s, tessik, {} },
     };
     if (!chromium.isEmpty()) {
         QStringList flags { u"--app="_s + home, u"--window-size=1000,585"_s,
@@ -842,27 +897,30 @@ int main(int argc, char** argv)
         options.engineFlags.isEmpty()
             ? ""
             : qPrintable(u"; tessik's engine also given: "_s + options.engineFlags));
-    std::printf("%-4s %-8s %7s %8s %7s %7s %7s %7s %5s %6s %6s %7s %7s %7s %5s %7s  %s\n", "run",
-        "program", "mapped", "last pic", "loaded", "Pss MB", "private", "alone", "procs", "idle%",
-        "(prog)", "Pss2 MB", "private", "alone", "procs", "panels%",
+    std::printf("%-4s %-9s %6s %7s %8s %7s %7s %7s %7s %5s %6s %6s %7s %7s %7s %5s %7s %6s  %s\n",
+        "run", "program", "nav", "mapped", "last pic", "loaded", "Pss MB", "private", "alone",
+        "procs", "idle%", "(prog)", "Pss2 MB", "private", "alone", "procs", "panels%", "film%",
         "own report (ms from its main())");
     for (int i = -options.warmup; i < options.rounds; ++i) {
         for (const Program& program : std::as_const(programs)) {
             const bool warm = i < 0;
-            if (program.kind == Kind::Tessik && !haveReal)
+            if (IsTessik(program.kind) && !haveReal)
                 continue;
-            if (warm && (program.kind == Kind::BareTick))
+            if (warm && (program.kind == Kind::BareTick || program.kind == Kind::TessikGl))
                 continue;
             const Sample s = Run(program, fixture, watcher, options, warm, haveXdotool);
-            std::printf("%-4s %-8s %7.1f %8.1f %7.1f %7.1f %7.1f %7.1f %5d %6.2f %6.2f %7.1f %7.1f "
-                        "%7.1f %5d %7.2f  %s%s\n",
+            std::printf("%-4s %-9s %6.1f %7.1f %8.1f %7.1f %7.1f %7.1f %7.1f %5d %6.2f %6.2f "
+                        "%7.1f %7.1f %7.1f %5d %7.2f %6.2f  %s%s%s\n",
                 warm ? "warm" : qPrintable(QString::number(i + 1)), qPrintable(program.label),
-                s.mapped, s.lastPicture, s.loaded, s.pssMb, s.privateMb, s.ownPagesMb, s.processes,
-                s.idle.tree, s.idle.program, s.pssLateMb, s.privateLateMb, s.ownPagesLateMb,
-                s.processesLate, s.panels.tree, qPrintable(s.own),
-                program.kind == Kind::Tessik && !warm && haveXdotool
+                s.navigation, s.mapped, s.lastPicture, s.loaded, s.pssMb, s.privateMb, s.ownPagesMb,
+                s.processes, s.idle.tree, s.idle.program, s.pssLateMb, s.privateLateMb,
+                s.ownPagesLateMb, s.processesLate, s.panels.tree, s.film.tree, qPrintable(s.own),
+                IsTessik(program.kind) && !warm && haveXdotool
                     ? (s.toured ? (s.panelsMapped == 2 ? "" : " [panels did not open]")
                                 : " [tab clicks did not land]")
+                    : "",
+                IsTessik(program.kind) && !warm && haveXdotool && s.toured && !s.filmPlaying
+                    ? " [the film did not start]"
                     : "");
             std::fflush(stdout);
             if (!warm)
@@ -887,42 +945,69 @@ int main(int argc, char** argv)
 
     std::printf("\nmedian [min–max] over %d runs each             %-26s %-26s %s\n", options.rounds,
         "baseline", "tessik", "ratio");
+    const QList<Sample>& gl = samples[int(Kind::TessikGl)];
+    const auto navigation = [](const Sample& s) { return s.navigation; };
+    const auto film = [](const Sample& s) { return s.film.tree; };
     PrintFigure("exec → main window mapped (ms)", "bare view", Of(bare, mapped), Of(real, mapped),
         0, "ms", kNone, kNone);
     PrintFigure("exec → home page loaded (ms)", "bare view", Of(bare, loaded), Of(real, loaded), 0,
-        "ms", 1.10, kNone);
+        "ms", 0.90, kNone);
     if (chrome.isEmpty())
         PrintSkipped("exec → home page loaded, vs Chromium (ms)",
             args.contains(u"--no-chromium"_s) ? "not asked for" : "chromium not installed");
     else
         PrintFigure("exec → home page loaded, vs Chromium (ms)", "chromium --app",
-            Of(chrome, loaded), Of(real, loaded), 0, "ms", 1.10, kNone);
+            Of(chrome, loaded), Of(real, loaded), 0, "ms", 0.999, kNone);
+    {
+        // A goal on the difference: the bare view's navigation plus 30 ms.
+        const Spread bareNav = Of(bare, navigation), realNav = Of(real, navigation);
+        const double limit = bareNav.median + 30.0;
+        PrintFigure("exec → home page asked for (ms)", "bare view", bareNav, realNav, 0, "ms",
+            kNone, std::isnan(bareNav.median) ? kNone : limit);
+    }
     PrintFigure("Pss, start-up settled (MB)", "bare view", Of(bare, pss), Of(real, pss), 1, "MB",
-        1.10, kNone);
+        kNone, kNone);
     PrintFigure("  its private part (MB)", "bare view", Of(bare, privateMb), Of(real, privateMb), 1,
         "MB", kNone, kNone, false);
-    PrintFigure("  same, the tree alone: each page once (MB)", "bare view", Of(bare, ownPages),
-        Of(real, ownPages), 1, "MB", 1.10, kNone);
+    PrintFigure("footprint, start-up settled: each page once (MB)", "bare view", Of(bare, ownPages),
+        Of(real, ownPages), 1, "MB", 1.00, kNone);
     if (!chrome.isEmpty())
         PrintFigure("Pss, start-up settled, vs Chromium (MB)", "chromium --app", Of(chrome, pss),
             Of(real, pss), 1, "MB", kNone, kNone);
     if (haveXdotool) {
         PrintFigure("Pss, every tab visited, movies again (MB)", "bare view", Of(bare, pssLate),
-            Of(real, pssLate), 1, "MB", 1.30, kNone);
+            Of(real, pssLate), 1, "MB", kNone, kNone);
         PrintFigure("  its private part (MB)", "bare view", Of(bare, privateLate),
             Of(real, privateLate), 1, "MB", kNone, kNone, false);
-        PrintFigure("  same, the tree alone: each page once (MB)", "bare view",
-            Of(bare, ownPagesLate), Of(real, ownPagesLate), 1, "MB", 1.30, kNone);
+        PrintFigure("footprint after the tab tour, vs its own start (MB)", "tessik at start",
+            Of(real, ownPages), Of(real, ownPagesLate), 1, "MB", 1.05, kNone);
+        PrintFigure("  same, vs the bare view at that age (MB)", "bare view",
+            Of(bare, ownPagesLate), Of(real, ownPagesLate), 1, "MB", kNone, kNone, false);
     } else {
-        PrintSkipped("Pss, every tab visited, movies again (MB)", "xdotool not installed");
+        PrintSkipped(
+            "footprint after the tab tour, vs its own start (MB)", "xdotool not installed");
     }
     PrintFigure("idle CPU, no panel open (% of a core)", "bare view", Of(bare, idle),
-        Of(real, idle), 2, "%", kNone, 0.5);
-    if (haveXdotool)
+        Of(real, idle), 2, "%", kNone, 0.2);
+    if (haveXdotool) {
         PrintFigure("idle CPU, both panels open (% of a core)", "bare view", Of(bare, panels),
-            Of(real, panels), 2, "%", kNone, 0.5);
-    else
+            Of(real, panels), 2, "%", kNone, 0.2);
+        PrintFigure("CPU, the film playing (% of a core)", "tessik, OpenGL", Of(gl, film),
+            Of(real, film), 1, "%", 1.00, kNone);
+    } else {
         PrintSkipped("idle CPU, both panels open (% of a core)", "xdotool not installed");
+        PrintSkipped("CPU, the film playing (% of a core)", "xdotool not installed");
+    }
+    QStringList chosen;
+    for (const Sample& sample : real) {
+        if (!chosen.contains(sample.compositing))
+            chosen << sample.compositing;
+    }
+    const QString said = chosen.join(u" / "_s);
+    std::printf(
+        "%-44s %s\n", "compositing chosen", qPrintable(said.isEmpty() ? u"(not said)"_s : said));
+    std::printf("@summary\tcompositing chosen\t—\t%s\t—\t—\t—\n",
+        qPrintable(said.isEmpty() ? u"(not said)"_s : said));
     const Spread bareIdle = Of(bare, idle), tickIdle = Of(tick, idle);
     std::printf("%-44s %-26s %-26s %s\n", "reference: bare view + empty 1-ms QTimer (%)",
         qPrintable(Cell(bareIdle, 2)), qPrintable(Cell(tickIdle, 2)),
