@@ -1,6 +1,8 @@
 // Small RAII types over the SQLite C API.
 #include "library/sqlite.h"
 
+#include "library/library_paths.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
@@ -38,9 +40,10 @@ bool SqliteConnection::Open(const QString& path, int busyTimeoutMs)
     Close();
     // Only an existing regular file: an empty path or ":memory:" would give a private database that
     // "opens" and silently loses every row, and a FIFO would block the open; the absolute path also
-    // keeps SQLite from reading the path as a URI.
+    // keeps SQLite from reading the path as a URI. Another user's library is theirs, never ours to
+    // read or write, whatever its permissions allow.
     const QFileInfo info(path);
-    if (path.contains(QChar(u'\0')) || !info.isFile())
+    if (path.contains(QChar(u'\0')) || !info.isFile() || !OwnedByUser(path))
         return false;
     sqlite3* db = nullptr;
     const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());

@@ -1,5 +1,6 @@
 // Tessik: program start.
 
+#include "library/library_paths.h"
 #include "remote/site_address.h"
 #include "shell/globals.h"
 #include "shell/graphics_backend.h"
@@ -15,6 +16,7 @@
 #include "ui/window_loader.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QIcon>
 
 #include <unistd.h>
@@ -37,8 +39,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QString::fromLatin1(TESSIK_VERSION));
     QApplication::setWindowIcon(QIcon(u":/images/icon/tessik-128.png"_s));
 
+    // The library beside the program, or the user's own copy of it (the application name, with
+    // no organisation name, makes that ~/.local/share/tessik/sddc.cee).
+    const LibraryPlace library = ChooseLibraryFile(ProgramDirectory(), UserLibraryDirectory());
+    UseLibraryPlace(library);
+    if (!library.usable)
+        qWarning().noquote() << u"tessik: no library this time:"_s << library.problem;
+
     // A second start on the same library hands over to the running program and ends.
-    const QString instanceName = InstanceServerName(ProgramDirectory());
+    const QString instanceName = InstanceServerName(library.file);
     if (BringRunningInstanceToFront(instanceName))
         return 0;
     InstanceListener instance(instanceName, [] {

@@ -16,13 +16,11 @@ constexpr int kConnectMs = 1000;
 constexpr int kAnswerMs = 2000;
 }
 
-QString InstanceServerName(const QString& programDirectory)
+QString InstanceServerName(const QString& libraryFile)
 {
-    const QByteArray directory
-        = QCryptographicHash::hash(programDirectory.toUtf8(), QCryptographicHash::Sha1)
-              .toHex()
-              .left(12);
-    return u"tessik-"_s + QString::number(getuid()) + u'-' + QString::fromLatin1(directory);
+    const QByteArray library
+        = QCryptographicHash::hash(libraryFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    return u"tessik-"_s + QString::number(getuid()) + u'-' + QString::fromLatin1(library);
 }
 
 bool BringRunningInstanceToFront(const QString& serverName)

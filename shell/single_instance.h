@@ -1,6 +1,6 @@
 #pragma once
-// One running program per user and program directory (and so per library file): a later start
-// brings the running window to the front and ends.
+// One running program per user and library file: a later start brings the running window to the
+// front and ends.
 
 #include <QObject>
 #include <QString>
@@ -10,8 +10,8 @@
 class QLocalServer;
 class QWidget;
 
-// The local socket name for this user and program directory.
-QString InstanceServerName(const QString& programDirectory);
+// The local socket name for this user and the library file the program works on.
+QString InstanceServerName(const QString& libraryFile);
 
 // Tells the program listening on that name to come to the front; true when one took the
 // message. UI thread, at start; blocks up to about two seconds on a program that is busy.

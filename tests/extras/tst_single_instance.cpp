@@ -78,7 +78,8 @@ void TestSingleInstance::initTestCase()
     m_program = directory + u"/tessik"_s;
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
     QVERIFY(!Run(u"xdotool"_s, { u"version"_s }).isEmpty());
-    m_serverName = InstanceServerName(directory);
+    // The build tree's library beside the program is the user's own, so the program uses it.
+    m_serverName = InstanceServerName(directory + u"/sddc.cee"_s);
     QVERIFY2(!Accepts(m_serverName), "a program of this directory runs already");
     QVERIFY(m_home.isValid());
 }

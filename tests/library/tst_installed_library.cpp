@@ -1,0 +1,101 @@
+// The real program laid out as a package lays it, with a read-only sddc.cee beside it: its first
+// start makes the user's own copy under the data folder, a film page is recorded there, and the
+// shipped file stays as it came.
+#include "fixture_server.h"
+#include "library_fixture.h"
+#include "remote/gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kRecordTimeoutMs = 60000;
+constexpr std::string_view kHistory = "历史记录";
+const QString kFilmPath = u"/site/detail1/7.html"_s;
+const QString kFilmTitle = u"长河落日"_s;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool CopyInto(const QString& from, const QString& to, QFile::Permissions permissions)
+{
+    return QFile::copy(from, to) && QFile::setPermissions(to, permissions);
+}
+}
+
+class TestInstalledLibrary : public QObject {
+    Q_OBJECT
+private slots:
+    void FilmPageLandsInTheUsersCopy();
+};
+
+void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
+{
+    const QUrl contentServer(QString::fromUtf8(TESSIK_CONTENT_SERVER));
+    if (contentServer.host() != u"127.0.0.1"_s)
+        QSKIP("the program is built for a content server off loopback, which tests never reach");
+    FixtureServer server(contentServer.port(80));
+    if (server.Port() == 0)
+        QSKIP(qPrintable(u"port %1 is in use; ctest keeps it free with a resource lock"_s.arg(
+            contentServer.port(80))));
+    // The site address is a film page itself, so the start-up's first page is recorded.
+    const QString film = server.Address(kFilmPath);
+    server.OnBody(u"/vistor/wangzhi.txt"_s, EncodeGbk(film));
+    server.OnBody(kFilmPath,
+        EncodeGbk(u"<html><head><title>"_s + kFilmTitle + u"</title></head><body>片</body></html>"_s),
+        "text/html; charset=gbk");
+
+    // The program folder: what a package installs, the library file read-only as it ships.
+    QTemporaryDir installed;
+    QTemporaryDir home;
+    QVERIFY(installed.isValid() && home.isValid());
+    const QString built = qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR");
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(CopyInto(QStringLiteral(TESSIK_PROGRAM), installed.filePath(u"tessik"_s), executable));
+    QVERIFY(QDir().mkpath(installed.filePath(u"tv"_s)));
+    for (const QString& page : { u"tv/tv.htm"_s, u"tv/kongxian.html"_s })
+        QVERIFY(CopyInto(built + u'/' + page, installed.filePath(page), readOnly));
+    const QString shipped = installed.filePath(u"sddc.cee"_s);
+    QVERIFY(CopyInto(QStringLiteral(TESSIK_PRISTINE_LIBRARY_FILE), shipped, readOnly));
+    const QByteArray shippedBefore = FileBytes(shipped);
+    const QStringList installedBefore = QDir(installed.path()).entryList(QDir::AllEntries);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home.path());
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(installed.filePath(u"tessik"_s), {});
+    QVERIFY(program.waitForStarted());
+    auto end = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+    });
+
+    const QString usersCopy = home.filePath(u"data/tessik/sddc.cee"_s);
+    const QStringList recorded { kFilmTitle + u" @ "_s + film };
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QFileInfo::exists(usersCopy) ? TableRows(usersCopy, kHistory) : QStringList(), recorded,
+        kRecordTimeoutMs);
+    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(FileBytes(shipped), shippedBefore);
+    QCOMPARE(QDir(installed.path()).entryList(QDir::AllEntries), installedBefore);
+}
+
+QTEST_MAIN(TestInstalledLibrary)
+#include "tst_installed_library.moc"
