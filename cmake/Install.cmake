@@ -1,5 +1,6 @@
 # Install layout: `cmake --install <build> --prefix DIR` gives a runnable program directory
-# DIR/lib/tessik (program, sddc.cee, tv/), a DIR/bin/tessik link to it, and the desktop files.
+# DIR/lib/tessik (program, sddc.cee, tv/), a DIR/bin/tessik link to it, the demo content server
+# as DIR/bin/tessik-demo-server, and the desktop files named by the application id.
 # The program finds its data beside its own file, so everything it reads stays in one directory;
 # the link in bin/ resolves to that directory because the program takes its real path.
 # Included at the end of the root CMakeLists, after the `tessik` target exists.
@@ -33,6 +34,8 @@ if(WIN32)
 endif()
 
 install(TARGETS tessik RUNTIME DESTINATION ${TESSIK_INSTALL_PROGRAM_DIR})
+# So that an installed program can be tried at once, with no network.
+install(TARGETS tessik-demo-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${TESSIK_PROGRAM_DIR}/tv DESTINATION ${TESSIK_INSTALL_PROGRAM_DIR})
 
 # Paths the install-time steps below need, worked out when they run, so that the prefix given
@@ -40,8 +43,9 @@ install(DIRECTORY ${TESSIK_PROGRAM_DIR}/tv DESTINATION ${TESSIK_INSTALL_PROGRAM_
 install(CODE "
     set(tessik_library_file [[${TESSIK_PRISTINE_LIBRARY_FILE}]])
     set(tessik_program_name [[$<TARGET_FILE_NAME:tessik>]])
-    set(tessik_desktop_in [[${tessik_packaging_dir}/tessik.desktop.in]])
-    set(tessik_desktop_stage [[${CMAKE_BINARY_DIR}/install-stage/tessik.desktop]])
+    set(TESSIK_APP_ID [[${TESSIK_APP_ID}]])
+    set(tessik_desktop_in [[${tessik_packaging_dir}/${TESSIK_APP_ID}.desktop.in]])
+    set(tessik_desktop_stage [[${CMAKE_BINARY_DIR}/install-stage/${TESSIK_APP_ID}.desktop]])
     set(tessik_program_dir [[${TESSIK_INSTALL_PROGRAM_DIR}]])
     set(tessik_bin_dir [[${CMAKE_INSTALL_BINDIR}]])
     set(tessik_applications_dir [[${CMAKE_INSTALL_DATADIR}/applications]])
@@ -84,12 +88,14 @@ if(UNIX AND NOT APPLE)
         file(INSTALL DESTINATION "${tessik_applications_dir}" TYPE FILE FILES "${tessik_desktop_stage}")
     ]])
 
-    install(FILES ${tessik_packaging_dir}/tessik.metainfo.xml
+    configure_file(${tessik_packaging_dir}/${TESSIK_APP_ID}.metainfo.xml.in
+        ${CMAKE_BINARY_DIR}/install-stage/${TESSIK_APP_ID}.metainfo.xml @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/install-stage/${TESSIK_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
     foreach(size 16 32 48 64 128)
         install(FILES ${tessik_icon_dir}/tessik-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME tessik.png)
+            RENAME ${TESSIK_APP_ID}.png)
     endforeach()
 endif()

@@ -36,6 +36,8 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(u"tessik"_s);
     QApplication::setApplicationDisplayName(u"Tessik"_s);
+    // Lets a Wayland desktop match the window with the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSIK_APP_ID));
     QApplication::setApplicationVersion(QString::fromLatin1(TESSIK_VERSION));
     QApplication::setWindowIcon(QIcon(u":/images/icon/tessik-128.png"_s));
 
