@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     const LibraryPlace library = ChooseLibraryFile(ProgramDirectory(), UserLibraryDirectory());
     UseLibraryPlace(library);
     if (!library.usable)
-        qWarning().noquote() << u"tessik: no library this time:"_s << library.problem;
+        qWarning().noquote() << u"tessik: working without a library:"_s << library.problem;
 
     // A second start on the same library hands over to the running program and ends.
     const QString instanceName = InstanceServerName(library.file);
