@@ -5,7 +5,6 @@
 #include "remote/site_address.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
-#include "ui/menu_hook.h"
 #include "ui/window_loader.h"
 
 #include <QAction>
@@ -41,9 +40,11 @@ void OnMainPaneLoadBegin()
     if (!window)
         return;
     SetVisible(window, u"加载遮蔽"_s, true);
-    if (MainPaneAddress(window).contains(u"detail"_s))
+    // The engine may still report the page before until the new one commits.
+    auto* pane = window->Get<BrowserPane>(u"主WEB窗口"_s);
+    if (pane && pane->LoadingAddress().contains(u"detail"_s))
         OfferAddToFavourites(window);
-    InstallMenuHook(window, PopupCustomMenu, window->Get<QWidget>(u"播放页"_s));
+    HookMainWindowMenus();
 }
 
 void OnMainPaneLoadComplete()
@@ -51,9 +52,12 @@ void OnMainPaneLoadComplete()
     Form* window = MainWindow();
     if (!window)
         return;
-    InstallMenuHook(window, PopupCustomMenu, window->Get<QWidget>(u"播放页"_s));
-    if (MainPaneAddress(window).contains(u"detail1"_s)) {
+    HookMainWindowMenus();
+    const QString address = MainPaneAddress(window);
+    // Also film pages that a redirect led to after the load began.
+    if (address.contains(u"detail"_s))
         OfferAddToFavourites(window);
+    if (address.contains(u"detail1"_s)) {
         if (g_filmPageLoaded)
             g_filmPageLoaded();
     }
@@ -68,7 +72,7 @@ std::optional<bool> OnMainPaneNewWindow()
     if (!mainPane)
         return std::nullopt;
     const QString link = mainPane->LinkAddress();
-    if (!link.contains(SiteAddress()))
+    if (!IsAddressOfSite(link, SiteAddress()))
         return std::nullopt;
     if (link.contains(u"video1"_s)) {
         mainPane->hide();
@@ -82,11 +86,5 @@ std::optional<bool> OnMainPaneNewWindow()
     return false;
 }
 
-static void HookForPlayPane()
-{
-    if (Form* window = MainWindow())
-        InstallMenuHook(window, PopupPlayPaneMenu, window->Get<QWidget>(u"主WEB窗口"_s));
-}
-
-void OnPlayPaneLoadBegin() { HookForPlayPane(); }
-void OnPlayPaneLoadComplete() { HookForPlayPane(); }
+void OnPlayPaneLoadBegin() { HookMainWindowMenus(); }
+void OnPlayPaneLoadComplete() { HookMainWindowMenus(); }

@@ -4,6 +4,7 @@
 #include "remote/site_address.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
+#include "ui/menu_hook.h"
 #include "ui/window_loader.h"
 
 #include <QCursor>
@@ -26,6 +27,12 @@ void PopupPlayPaneMenu(int, int, int)
 {
     if (Form* window = MainWindow())
         window->PopupMenuAt(u"播放页右键"_s, QCursor::pos());
+}
+
+void HookMainWindowMenus()
+{
+    if (Form* window = MainWindow())
+        InstallMenuHook(window, PopupCustomMenu, { { window->Get<QWidget>(u"播放页"_s), PopupPlayPaneMenu } });
 }
 
 void GoForward()

@@ -5,7 +5,6 @@
 #include "ui/browser_pane.h"
 #include "ui/form.h"
 #include "ui/image_button.h"
-#include "ui/menu_hook.h"
 #include "ui/program_directory.h"
 #include "ui/window_loader.h"
 
@@ -81,13 +80,7 @@ void ReleaseHiddenPages()
             continue;
         page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
         // Its next page comes with a new page widget, which takes our menu like the one before.
-        QObject::connect(
-            pane, &QWebEngineView::loadFinished, pane,
-            [] {
-                if (Form* window = MainWindow())
-                    InstallMenuHook(window, PopupCustomMenu, window->Get<QWidget>(u"播放页"_s));
-            },
-            Qt::SingleShotConnection);
+        QObject::connect(pane, &QWebEngineView::loadFinished, pane, HookMainWindowMenus, Qt::SingleShotConnection);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "ui/form.h"
 #include "ui/image_button.h"
 #include "ui/labels.h"
-#include "ui/menu_hook.h"
 #include "ui/ui_thread.h"
 #include "ui/window_loader.h"
 
@@ -62,7 +61,7 @@ void OnMainWindowCreated()
         movies->SetDisabled(true);
     if (auto* play = window->Get<BrowserPane>(u"播放页"_s))
         play->SetAddressWhenShown(LocalPageAddress(u"tv/kongxian.html"_s));
-    InstallMenuHook(window, PopupCustomMenu);
+    HookMainWindowMenus();
     FetchSiteAddress();
     ShowMainPane();
     std::thread(CycleAnnouncements).detach();

@@ -14,7 +14,9 @@ using namespace Qt::StringLiterals;
 BrowserPane::BrowserPane(QWidget* parent)
     : QWebEngineView(parent)
 {
-    QWebEnginePage* page = NewBrowserPage(this);
+    QWebEnginePage* page = NewBrowserPage(this, [this](const QUrl& address, bool mainFrame) {
+        return OnNavigationRequest(address, mainFrame);
+    });
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadStarted, this, [this] {
@@ -62,6 +64,22 @@ QString BrowserPane::Address() const
     return current.toString();
 }
 
+QString BrowserPane::LoadingAddress() const
+{
+    if (m_written && m_loadingUrl == m_writtenUrl)
+        return m_writtenAddress;
+    return m_loadingUrl.toString();
+}
+
+bool BrowserPane::OnNavigationRequest(const QUrl& address, bool mainFrame)
+{
+    // Our notice page is given to the engine as a data address.
+    const bool allowed = MayOpenInPane(address) || (mainFrame && m_noticeLoading && address.scheme() == u"data"_s);
+    if (allowed && mainFrame)
+        m_loadingUrl = address;
+    return allowed;
+}
+
 void BrowserPane::SetAddress(const QString& address)
 {
     Write(address);
@@ -102,6 +120,7 @@ void BrowserPane::Navigate()
     m_navigated = true;
     m_urlBeforeWrite = url();
     m_awaitingNavigation = true;
+    m_loadingUrl = m_writtenUrl;
     setUrl(m_writtenUrl);
 }
 

@@ -18,6 +18,10 @@ public:
     // The page shown or being loaded. A pane given an address reads back that very text until
     // it goes elsewhere, so the blank address reads back as " ".
     QString Address() const;
+    // The address of the page being loaded, once a load has begun: the last navigation of the
+    // page itself that the pane let go ahead (a link, a script, a redirect, a history move or an
+    // address written to it), when the engine's own address may still be the page before.
+    QString LoadingAddress() const;
     // Writing an address makes the pane go there; the blank address shows an empty page. A
     // hidden pane that has never had a page only notes the blank address: it shows none already.
     void SetAddress(const QString& address);
@@ -39,6 +43,8 @@ protected:
 private:
     void Write(const QString& address);
     void Navigate();
+    // Lets the page go only to addresses a pane may show; nothing refused is handed elsewhere.
+    bool OnNavigationRequest(const QUrl& address, bool mainFrame);
     void OnNewWindowRequested(const QUrl& requested);
     // The page's process died: load it again, or show our notice when it died just before.
     void OnPageDied();
@@ -51,6 +57,7 @@ private:
     bool m_navigated = false;
     QUrl m_urlBeforeWrite;
     mutable bool m_awaitingNavigation = false;
+    QUrl m_loadingUrl;
     QString m_linkAddress;
     std::optional<std::chrono::steady_clock::time_point> m_lastPageDeath;
     // Our own notice page is loading or shown: its loads are not the site's, and the pane's

@@ -13,6 +13,24 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+class CheckedPage : public QWebEnginePage {
+public:
+    CheckedPage(QWebEngineProfile* profile, QObject* owner, NavigationCheck check)
+        : QWebEnginePage(profile, owner)
+        , m_check(std::move(check))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        return !m_check || m_check(url, isMainFrame);
+    }
+
+private:
+    NavigationCheck m_check;
+};
+
 QWebEngineProfile* g_profile = nullptr;
 bool g_closed = false;
 QList<QPointer<QWebEnginePage>> g_pages;
@@ -28,13 +46,16 @@ QWebEngineProfile* BrowserProfile()
         g_profile->setHttpCacheMaximumSize(128 * 1024 * 1024);
         g_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
         g_profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        // Schemes the engine cannot load itself (mailto:, ssh:, …) would go to the system's
+        // opener: they never leave the program.
+        g_profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     }
     return g_profile ? g_profile : QWebEngineProfile::defaultProfile();
 }
 
-QWebEnginePage* NewBrowserPage(QObject* owner)
+QWebEnginePage* NewBrowserPage(QObject* owner, NavigationCheck check)
 {
-    auto* page = new QWebEnginePage(BrowserProfile(), owner);
+    auto* page = new CheckedPage(BrowserProfile(), owner, std::move(check));
     g_pages.removeAll(nullptr);
     g_pages.append(page);
     return page;

@@ -1,16 +1,23 @@
 #pragma once
 // The one web profile that every browser pane shares.
 
+#include <functional>
+
 class QObject;
+class QUrl;
 class QWebEnginePage;
 class QWebEngineProfile;
+
+// Asked before each navigation of a page's frames (links, scripts, redirects, history moves and
+// addresses given to the page); false refuses it, and the engine hands nothing on elsewhere.
+using NavigationCheck = std::function<bool(const QUrl& address, bool mainFrame)>;
 
 // Persistent (cookies, local storage, a bounded cache) under the user's data directory, so a
 // sign-in on the site survives a restart. UI thread. Lives until CloseBrowserProfile().
 QWebEngineProfile* BrowserProfile();
 
-// A page of that profile, owned by owner. UI thread.
-QWebEnginePage* NewBrowserPage(QObject* owner);
+// A page of that profile, owned by owner, whose navigations pass the check. UI thread.
+QWebEnginePage* NewBrowserPage(QObject* owner, NavigationCheck check);
 
 // Writes what the engine still holds back (it keeps new cookies up to half a minute before
 // storing them) by closing the profile; the process can then end at once. Pages of the profile

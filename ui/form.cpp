@@ -26,8 +26,10 @@ QAction* Form::MenuItem(const QString& menu, const QString& item) const
 void Form::AddMenu(const QString& name, QMenu* menu, std::function<void()> onSelected)
 {
     m_menus.insert(name, menu);
+    // Only an item the user chose selects: popping the menu up, or a release of the button
+    // that popped it up, selects nothing.
     if (onSelected)
-        m_menuSelected.insert(name, std::move(onSelected));
+        connect(menu, &QMenu::triggered, this, [onSelected = std::move(onSelected)] { onSelected(); });
 }
 
 QAction* Form::PopupMenuAt(const QString& menu, const QPoint& screenPosition)
@@ -35,8 +37,6 @@ QAction* Form::PopupMenuAt(const QString& menu, const QPoint& screenPosition)
     QPointer<QMenu> m = Menu(menu);
     if (!m)
         return nullptr;
-    if (const auto selected = m_menuSelected.value(menu))
-        selected();
     bool anyVisible = false;
     for (const QAction* action : m->actions())
         anyVisible = anyVisible || action->isVisible();

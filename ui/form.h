@@ -29,11 +29,12 @@ public:
     QMenu* Menu(const QString& name) const { return m_menus.value(name); }
     QAction* MenuItem(const QString& menu, const QString& item) const;
 
-    // Pops up a menu at a screen position with only its visible items, after its own
-    // selection event; gives the chosen item or nullptr. UI thread; runs a modal loop.
+    // Pops up a menu at a screen position with only its visible items (none: nothing shows);
+    // gives the chosen item or nullptr. UI thread; runs a modal loop.
     QAction* PopupMenuAt(const QString& menu, const QPoint& screenPosition);
 
     void AddControl(const QString& name, QObject* control) { m_controls.insert(name, control); }
+    // onSelected runs whenever an item of the menu is chosen.
     void AddMenu(const QString& name, QMenu* menu, std::function<void()> onSelected);
 
     // Moves the window by the offset and straight back, to make the window system repaint it.
@@ -60,7 +61,6 @@ private:
     QPoint m_lastNudge;
     QHash<QString, QObject*> m_controls;
     QHash<QString, QMenu*> m_menus;
-    QHash<QString, std::function<void()>> m_menuSelected;
 };
 
 // Whether a control shows when its window does: its own visible flag, not its window's.

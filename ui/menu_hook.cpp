@@ -1,5 +1,6 @@
 #include "ui/menu_hook.h"
 
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
@@ -12,6 +13,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::ChildPolished) {
+            HandOnRoutine(watched, static_cast<QChildEvent*>(event)->child());
+            return false;
+        }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::ContextMenu)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -31,6 +36,16 @@ public:
             record->menuRoutine(at.x(), at.y(), 0);
         }
         return true;
+    }
+
+private:
+    static void HandOnRoutine(QObject* parent, QObject* child)
+    {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() || FindHookRecord(widget))
+            return;
+        if (const std::optional<HookRecord> record = HookList.Find(static_cast<QWidget*>(parent)))
+            HookWindowTree(widget, record->menuRoutine);
     }
 };
 
@@ -75,23 +90,24 @@ void HookTable::Release()
 
 std::optional<HookRecord> FindHookRecord(const QWidget* window) { return HookList.Find(window); }
 
-void HookWindowTree(QWidget* window, MenuRoutine routine, const QWidget* otherPane)
+void HookWindowTree(QWidget* window, MenuRoutine routine, const QList<PaneMenu>& paneMenus)
 {
-    if (window == otherPane)
-        return;
+    for (const PaneMenu& pane : paneMenus) {
+        if (pane.pane == window)
+            routine = pane.menuRoutine;
+    }
     Hook(window, routine);
     for (QObject* child : window->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         // Popup menus and message boxes are windows of their own, not part of the tree.
-        if (!widget || widget->isWindow() || widget == otherPane)
+        if (!widget || widget->isWindow())
             continue;
-        Hook(widget, routine);
-        HookWindowTree(widget, routine, otherPane);
+        HookWindowTree(widget, routine, paneMenus);
     }
 }
 
-void InstallMenuHook(QWidget* window, MenuRoutine routine, const QWidget* otherPane)
+void InstallMenuHook(QWidget* window, MenuRoutine routine, const QList<PaneMenu>& paneMenus)
 {
     if (window)
-        HookWindowTree(window, routine, otherPane);
+        HookWindowTree(window, routine, paneMenus);
 }

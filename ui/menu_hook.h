@@ -40,11 +40,17 @@ private:
 
 extern HookTable HookList;
 
-// Hooks the window and every widget inside it that is not hooked yet, with this routine;
-// hooked ones keep the routine of the first walk that reached them. New widgets inside
-// `otherPane` are left for that pane's own walk, so a page of one pane never takes the other
-// pane's menu because its inner widget happened to appear while the other pane loaded.
-// UI thread.
-void InstallMenuHook(QWidget* window, MenuRoutine routine, const QWidget* otherPane = nullptr);
-void HookWindowTree(QWidget* window, MenuRoutine routine, const QWidget* otherPane = nullptr);
+// The routine for one pane and every widget inside it.
+struct PaneMenu {
+    const QWidget* pane = nullptr;
+    MenuRoutine menuRoutine = nullptr;
+};
+
+// Hooks the window and every widget inside it that is not hooked yet: widgets inside one of
+// `paneMenus` with that pane's routine, all others with `routine`. Hooked ones keep the routine
+// they have. A hooked widget hands its routine on to each child widget as the child is first
+// polished (shown), so a page's inner widget carries its own pane's menu from the moment it
+// appears, whichever walk comes next. UI thread.
+void InstallMenuHook(QWidget* window, MenuRoutine routine, const QList<PaneMenu>& paneMenus = {});
+void HookWindowTree(QWidget* window, MenuRoutine routine, const QList<PaneMenu>& paneMenus = {});
 std::optional<HookRecord> FindHookRecord(const QWidget* window);

@@ -23,6 +23,7 @@ QList<RoutineCall> g_calls;
 
 void RoutineA(int x, int y, int third) { g_calls << RoutineCall { 'A', x, y, third }; }
 void RoutineB(int x, int y, int third) { g_calls << RoutineCall { 'B', x, y, third }; }
+void RoutineC(int x, int y, int third) { g_calls << RoutineCall { 'C', x, y, third }; }
 
 QString RoutineName(MenuRoutine routine)
 {
@@ -30,6 +31,8 @@ QString RoutineName(MenuRoutine routine)
         return u"A"_s;
     if (routine == RoutineB)
         return u"B"_s;
+    if (routine == RoutineC)
+        return u"C"_s;
     return u"?"_s;
 }
 
@@ -65,7 +68,7 @@ private:
 };
 
 // A tree with windows that exist at the first walk, some made between the walks and one after
-// both, separate windows parented into it, and a pane that the second walk leaves out.
+// both, separate windows parented into it, and a pane with a routine of its own.
 struct Tree {
     std::unique_ptr<Probe> root = std::make_unique<Probe>();
     QHash<QString, QWidget*> widgets;
@@ -135,12 +138,12 @@ private slots:
         QTest::newRow("inside a separate window")
             << u"inside the separate window"_s << QString() << QString();
         QTest::newRow("popup menu of the root") << u"popup menu"_s << QString() << QString();
-        // The second walk leaves the other pane to that pane's own walk.
-        QTest::newRow("other pane, there at the first walk") << u"other pane"_s << u"A"_s << u"A"_s;
+        // Whichever walk reaches them, the pane and what lies inside it get the pane's routine.
+        QTest::newRow("other pane, there at the first walk") << u"other pane"_s << u"C"_s << u"C"_s;
         QTest::newRow("inside the other pane, there at the first walk")
-            << u"inside the other pane"_s << u"A"_s << u"A"_s;
+            << u"inside the other pane"_s << u"C"_s << u"C"_s;
         QTest::newRow("made inside the other pane between the walks")
-            << u"made inside the other pane between the walks"_s << QString() << QString();
+            << u"made inside the other pane between the walks"_s << QString() << u"C"_s;
     }
 
     // A hooked widget runs its routine on a right press and never sees it; an unhooked one
@@ -174,14 +177,50 @@ private slots:
             }
         };
 
-        InstallMenuHook(tree.root.get(), RoutineA);
+        InstallMenuHook(tree.root.get(), RoutineA, { { tree.OtherPane(), RoutineC } });
         check(afterFirstWalk);
         tree.AddBetweenWalks();
         check(afterFirstWalk);
-        InstallMenuHook(tree.root.get(), RoutineB, tree.OtherPane());
+        InstallMenuHook(tree.root.get(), RoutineB, { { tree.OtherPane(), RoutineC } });
         check(afterSecondWalk);
         tree.AddAfterWalks();
         check(afterSecondWalk);
+    }
+
+    void shownChildTakesItsParentsRoutine_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<bool>("asWindow");
+        QTest::addColumn<QString>("routine");
+
+        QTest::newRow("under the root") << u"root"_s << false << u"A"_s;
+        QTest::newRow("under the pane") << u"other pane"_s << false << u"C"_s;
+        QTest::newRow("deep inside the pane") << u"inside the other pane"_s << false << u"C"_s;
+        QTest::newRow("a window parented to the pane") << u"other pane"_s << true << QString();
+        QTest::newRow("under a separate window") << u"separate window"_s << false << QString();
+    }
+
+    // A page's inner widget appears when the page loads: it carries the menu of the pane it
+    // appears in as soon as it shows, with no walk in between.
+    void shownChildTakesItsParentsRoutine()
+    {
+        QFETCH(QString, parent);
+        QFETCH(bool, asWindow);
+        QFETCH(QString, routine);
+
+        Tree tree;
+        tree.root->resize(300, 200);
+        tree.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tree.root.get()));
+        InstallMenuHook(tree.root.get(), RoutineA, { { tree.OtherPane(), RoutineC } });
+        auto* child = new Probe(tree.widgets.value(parent), asWindow ? Qt::Window : Qt::WindowFlags());
+        auto* grandchild = new Probe(child);
+        QVERIFY(!FindHookRecord(child));
+        child->show();
+        for (QWidget* w : { static_cast<QWidget*>(child), static_cast<QWidget*>(grandchild) }) {
+            const auto record = FindHookRecord(w);
+            QCOMPARE(record ? RoutineName(record->menuRoutine) : QString(), routine);
+        }
     }
 
     void unchangedTreeAddsNoRecords()

@@ -59,22 +59,26 @@ private slots:
 
     void rightClick_data()
     {
+        QTest::addColumn<bool>("walkBeforeLoad");
         QTest::addColumn<bool>("walkAfterLoad");
         QTest::addColumn<Qt::ContextMenuPolicy>("policy");
         QTest::addColumn<int>("routineCalls");
         QTest::addColumn<bool>("pageSeesIt");
 
         QTest::newRow("hooked after the load, pane as the program makes it")
-            << true << Qt::NoContextMenu << 1 << false;
+            << true << true << Qt::NoContextMenu << 1 << false;
         QTest::newRow("hooked after the load, engine menu allowed")
-            << true << Qt::DefaultContextMenu << 1 << false;
-        // The page's own widget is made by the load, so a walk before it misses that widget.
+            << true << true << Qt::DefaultContextMenu << 1 << false;
+        // The page's own widget is made by the load and takes the pane's hook as it shows.
         QTest::newRow("walked only before the load, engine menu allowed")
-            << false << Qt::DefaultContextMenu << 0 << true;
+            << true << false << Qt::DefaultContextMenu << 1 << false;
+        QTest::newRow("never walked, engine menu allowed")
+            << false << false << Qt::DefaultContextMenu << 0 << true;
     }
 
     void rightClick()
     {
+        QFETCH(bool, walkBeforeLoad);
         QFETCH(bool, walkAfterLoad);
         QFETCH(Qt::ContextMenuPolicy, policy);
         QFETCH(int, routineCalls);
@@ -87,7 +91,8 @@ private slots:
         pane->setGeometry(0, 0, 500, 400);
         QCOMPARE(pane->contextMenuPolicy(), Qt::NoContextMenu);
         pane->setContextMenuPolicy(policy);
-        InstallMenuHook(&window, DoNothingRoutine);
+        if (walkBeforeLoad)
+            InstallMenuHook(&window, DoNothingRoutine);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -101,7 +106,7 @@ private slots:
         const QPoint at(250, 200);
         QWidget* target = window.childAt(at);
         QVERIFY(target);
-        QCOMPARE(bool(FindHookRecord(target)), walkAfterLoad);
+        QCOMPARE(bool(FindHookRecord(target)), routineCalls == 1);
 
         QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, at);
         QCOMPARE(g_routineCalls, routineCalls);

@@ -419,9 +419,12 @@ private slots:
         QTest::newRow("custom menu, favourites item shown")
             << u"自定义右键"_s << QStringList { u"加入收藏"_s } << u"加入收藏"_s
             << QStringList { u"AddToFavourites"_s };
-        // Its own selection event still runs, though nothing can pop up.
+        // The menu's own selection event runs only for an item chosen: with none to choose, a
+        // right click on the play page changes nothing.
         QTest::newRow("play pane menu, no visible item")
-            << u"播放页右键"_s << QStringList {} << QString()
+            << u"播放页右键"_s << QStringList {} << QString() << QStringList {};
+        QTest::newRow("play pane menu, its item shown")
+            << u"播放页右键"_s << QStringList { u"停止播放"_s } << u"停止播放"_s
             << QStringList { u"OnPlayPaneMenu"_s };
         QTest::newRow("functions menu, no visible item")
             << u"功能"_s << QStringList {} << QString() << QStringList {};
