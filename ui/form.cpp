@@ -4,6 +4,23 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+namespace {
+// A menu pops up on a press, under the pointer: the release of that press, wherever it lands,
+// chooses nothing. Only an item clicked in the menu itself (or taken with the keyboard) counts.
+class PopupReleaseGuard : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_pressedInMenu = true;
+        return event->type() == QEvent::MouseButtonRelease && !m_pressedInMenu;
+    }
+
+private:
+    bool m_pressedInMenu = false;
+};
+}
+
 Form::Form(const QString& definitionName, bool draggable)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_definitionName(definitionName)
@@ -42,7 +59,12 @@ QAction* Form::PopupMenuAt(const QString& menu, const QPoint& screenPosition)
         anyVisible = anyVisible || action->isVisible();
     if (!m || !anyVisible)
         return nullptr;
-    return m->exec(screenPosition);
+    PopupReleaseGuard guard;
+    m->installEventFilter(&guard);
+    QAction* chosen = m->exec(screenPosition);
+    if (m)
+        m->removeEventFilter(&guard);
+    return chosen;
 }
 
 void Form::NudgeBy(QPoint offset)
