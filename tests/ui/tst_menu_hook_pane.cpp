@@ -22,7 +22,8 @@ void DoNothingRoutine(int, int, int) { ++g_routineCalls; }
 const QByteArray kCountingPage = R"(<html><body style="margin:0">
 <div style="width:100vw;height:100vh;background:#eee">page</div>
 <script>
-window.rightDowns = 0; window.leftDowns = 0; window.menuRequests = 0;
+window.rightDowns = 0; window.leftDowns = 0; window.menuRequests = 0; window.painted = 0;
+requestAnimationFrame(() => requestAnimationFrame(() => painted = 1));
 document.addEventListener('mousedown', e => { if (e.button == 2) ++rightDowns; if (e.button == 0) ++leftDowns; });
 document.addEventListener('contextmenu', () => ++menuRequests);
 </script></body></html>)";
@@ -100,6 +101,8 @@ private slots:
         pane->SetAddress(m_server.Address(u"/counting"_s));
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, kLoadMs);
         QCOMPARE(finished.first().first().toBool(), true);
+        // Until the page has drawn, the engine may not yet route input to it.
+        QTRY_COMPARE_WITH_TIMEOUT(PageCount(pane->page(), u"painted"_s), 1, kLoadMs);
         if (walkAfterLoad)
             InstallMenuHook(&window, DoNothingRoutine);
 
