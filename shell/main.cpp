@@ -5,6 +5,7 @@
 #include "shell/globals.h"
 #include "shell/graphics_backend.h"
 #include "shell/handlers.h"
+#include "shell/platform_choice.h"
 #include "shell/program_exit.h"
 #include "shell/shortcuts.h"
 #include "shell/single_instance.h"
@@ -33,7 +34,10 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The program takes no arguments: Qt is not shown any either.
     int qtArgc = argc > 0 ? 1 : 0;
+    const QByteArray platform = ApplyPlatformChoice();
     QApplication app(qtArgc, argv);
+    RestorePlatformEnvironment(platform);
+    ReportPlatformLimits();
     QApplication::setApplicationName(u"tessik"_s);
     QApplication::setApplicationDisplayName(u"Tessik"_s);
     // Lets a Wayland desktop match the window with the installed desktop entry.
