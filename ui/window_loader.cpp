@@ -7,6 +7,7 @@
 #include "ui/image_button.h"
 #include "ui/labels.h"
 #include "ui/list_box.h"
+#include "ui/taskbar.h"
 
 #include <QFile>
 #include <QMenu>
@@ -215,8 +216,6 @@ Form* LoadWindow(const WindowDef& definition, const Handlers& handlers)
     const LookValues& record = definition.look;
     auto* window = new Form(definition.name, record.Flag(u"draggable"_s));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (!record.Flag(u"taskbar"_s, true))
-        window->setWindowFlag(Qt::Tool);
     window->setWindowTitle(record.Text(u"caption"_s));
     const QStringList position = record.List(u"position"_s);
     QSize size(record.Raw(u"size"_s).section(u'×', 0, 0).trimmed().toInt(),
@@ -231,6 +230,8 @@ Form* LoadWindow(const WindowDef& definition, const Handlers& handlers)
     for (const ControlDef& c : definition.nonVisual)
         window->AddControl(c.name, MakeNonVisualControl(c, window, handlers));
     MakeMenus(definition, window, handlers);
+    if (!record.Flag(u"taskbar"_s, true))
+        KeepOutOfTaskbar(window);
     window->onActivated = Action(handlers, definition.events, u"activated"_s);
     window->onDeactivated = Action(handlers, definition.events, u"deactivated"_s);
 

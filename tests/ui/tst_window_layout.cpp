@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +62,20 @@ Handlers RecordingHandlers(const WindowDef& def, QStringList* fired)
             ignore(handler);
     }
     return h;
+}
+
+// What the window system is told: on X11 the window's own states, elsewhere its window type.
+bool InTaskbar(QWidget* window)
+{
+    if (window->windowType() == Qt::Tool)
+        return false;
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        return true;
+    QProcess xprop;
+    xprop.start(u"xprop"_s, { u"-id"_s, QString::number(window->winId()), u"_NET_WM_STATE"_s });
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0)
+        return true;
+    return !xprop.readAllStandardOutput().contains("_NET_WM_STATE_SKIP_TASKBAR");
 }
 
 QString CaptionOf(const QWidget* control)
@@ -207,7 +222,11 @@ private slots:
         QCOMPARE(w->maximumSize(), geometry.size());
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(w->isVisible(), visibleAtCreation);
-        QCOMPARE(w->windowType() != Qt::Tool, inTaskbar);
+        // The window manager is told when the window shows.
+        w->show();
+        auto hide = qScopeGuard([w, visibleAtCreation] { w->setVisible(visibleAtCreation); });
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(InTaskbar(w), inTaskbar);
         QCOMPARE(FindWindow(window), w);
     }
 
