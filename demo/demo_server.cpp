@@ -119,13 +119,25 @@ void DemoServer::SetFault(const QString& path, Fault fault)
 QStringList DemoServer::Requests() const
 {
     std::lock_guard lock(m_mutex);
-    return m_requests;
+    return QStringList(m_requests.begin(), m_requests.end());
 }
 
 void DemoServer::ClearRequests()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_loggedChars = 0;
+}
+
+void DemoServer::LogRequest(const std::string& target)
+{
+    m_requests.push_back(QString::fromStdString(target));
+    m_loggedChars += m_requests.back().size();
+    while (m_requests.size() > 1
+        && (qsizetype(m_requests.size()) > kLoggedRequestsMax || m_loggedChars > kLoggedCharsMax)) {
+        m_loggedChars -= m_requests.front().size();
+        m_requests.pop_front();
+    }
 }
 
 bool DemoServer::WaitForStop()
@@ -143,7 +155,7 @@ void DemoServer::Serve(const httplib::Request& request, httplib::Response& respo
     bool isText = false;
     {
         std::lock_guard lock(m_mutex);
-        m_requests.append(QString::fromStdString(request.target));
+        LogRequest(request.target);
         if (const auto found = m_faults.find(path); found != m_faults.end())
             fault = found->second;
         if (const auto found = m_texts.find(path); found != m_texts.end()) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,13 +51,19 @@ public:
     // Makes path misbehave (Fault::None restores it). Any thread.
     void SetFault(const QString& path, Fault fault);
 
-    // The request targets (path and query, as sent) received so far, in order. Any thread.
+    // The newest request targets (path and query, as sent), oldest first: at most
+    // kLoggedRequestsMax of them and kLoggedCharsMax characters together, so that a server
+    // running for days or asked with huge targets keeps its memory. Any thread.
     QStringList Requests() const;
     void ClearRequests();
+    static constexpr qsizetype kLoggedRequestsMax = 2000;
+    static constexpr qsizetype kLoggedCharsMax = 512 * 1024;
 
 private:
     void Serve(const httplib::Request& request, httplib::Response& response);
     bool WaitForStop();
+    // Under m_mutex.
+    void LogRequest(const std::string& target);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
@@ -69,5 +76,6 @@ private:
     bool m_stopping = false;
     std::map<std::string, std::string> m_texts;
     std::map<std::string, Fault> m_faults;
-    QStringList m_requests;
+    std::deque<QString> m_requests;
+    qsizetype m_loggedChars = 0;
 };

@@ -224,6 +224,42 @@ private slots:
             QStringList({ u"/site/"_s, u"/site/search.asp?searchword=%C4%E3"_s, u"/nowhere"_s }));
     }
 
+    void requestLogBounded_data()
+    {
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("targetLength");
+        QTest::newRow("more short targets than the log holds")
+            << int(DemoServer::kLoggedRequestsMax + 100) << 20;
+        QTest::newRow("8 KB targets") << 300 << 8000;
+        QTest::newRow("a few: all kept") << 3 << 20;
+    }
+
+    // The log keeps the newest targets, whole and in order, and no more than its bounds.
+    void requestLogBounded()
+    {
+        QFETCH(int, requests);
+        QFETCH(int, targetLength);
+        const auto target = [targetLength](int i) {
+            const std::string head = "/nowhere?n=" + std::to_string(i) + "&x=";
+            return head + std::string(targetLength - head.size(), 'a');
+        };
+        m_server.ClearRequests();
+        httplib::Client client("127.0.0.1", m_server.Port());
+        for (int i = 0; i < requests; ++i)
+            QVERIFY(client.Get(target(i)));
+
+        const QStringList log = m_server.Requests();
+        const qsizetype fitting = std::min<qsizetype>(
+            DemoServer::kLoggedRequestsMax, DemoServer::kLoggedCharsMax / targetLength);
+        QCOMPARE(log.size(), std::min<qsizetype>(requests, fitting));
+        qsizetype chars = 0;
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            QCOMPARE(log.at(i), QString::fromStdString(target(requests - log.size() + int(i))));
+            chars += log.at(i).size();
+        }
+        QVERIFY(chars <= DemoServer::kLoggedCharsMax);
+    }
+
     void busyPortRefused()
     {
         DemoServer second;
