@@ -10,21 +10,29 @@
 class QLocalServer;
 class QWidget;
 
-// The local socket name for this user and the library file the program works on.
+// What tells one running program from another of the same user: a short hash of the library
+// file it works on.
+QString InstanceKey(const QString& libraryFile);
+
+// The full path of the local socket for this user and library file, inside a directory that
+// only this user can enter ($XDG_RUNTIME_DIR, or a private one under the user's cache directory,
+// made if needed); empty when no such directory can be had, and then no instance is looked for.
 QString InstanceServerName(const QString& libraryFile);
 
-// Tells the program listening on that name to come to the front; true when one took the
-// message. UI thread, at start; blocks up to about two seconds on a program that is busy.
+// Tells the program listening on that name to come to the front; true when one of this user's
+// programs took the message. A socket or a listener of another user is never spoken to. UI
+// thread, at start; blocks up to about two seconds on a program that is busy.
 bool BringRunningInstanceToFront(const QString& serverName);
 
 // Listens on the name for later starts, and brings the window that front() gives to the front
-// for each. A name left behind by a program that died is taken over. UI thread.
+// for each. A name left behind by a program that died, or held by anybody but this user, is taken
+// over. UI thread.
 class InstanceListener : public QObject {
     Q_OBJECT
 public:
     InstanceListener(
         const QString& serverName, std::function<QWidget*()> front, QObject* parent = nullptr);
-    // False when another program holds the name.
+    // False when another program of this user holds the name, or there is no name.
     bool Listening() const;
 
 private:
@@ -33,6 +41,10 @@ private:
     QLocalServer* m_server;
     std::function<QWidget*()> m_front;
 };
+
+// Removes the socket file this program listens on, if it is still the one it made. Called on the
+// way out, which skips destructors. UI thread.
+void ReleaseInstanceName();
 
 // Un-minimises, shows, raises and activates the window. UI thread.
 void BringToFront(QWidget* window);
