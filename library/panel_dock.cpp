@@ -13,8 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One per docked panel, its child: watches the main window's moves and remembers where it last
-// docked the panel.
+// One per docked panel, its child: watches the main window's and the panel's own moves, and
+// rests the panel's tick while both hold still.
 class PanelDock : public QObject {
 public:
     explicit PanelDock(Form* panel)
@@ -23,6 +23,7 @@ public:
         , m_tick(panel->Get<QTimer>(u"时钟1"_s))
     {
         Docks().insert(panel, this);
+        m_panel->installEventFilter(this);
     }
     ~PanelDock() override { Docks().remove(m_panel); }
 
@@ -36,23 +37,24 @@ public:
     {
         if (!m_main && !Watch(MainWindow()))
             return;
-        // The panel's tick lands here a thousand times a second: two integer compares when
+        // The panel's tick lands here a thousand times a second: two point compares when
         // nothing moved.
-        const QPoint target(m_main->x() + m_main->width(), m_main->y());
-        if (m_docked && target == m_lastTarget) {
-            // A 1-ms timer's wake-ups alone cost several per cent of a core: once the main
-            // window has held still for a while the tick rests until it moves again.
-            if (++m_stillTicks > kStillTicksBeforeRest && m_tick)
+        const QPoint target = Target();
+        if (m_panel->pos() == target || m_putBacks >= kPutBacksBeforeGivingUp) {
+            // A 1-ms timer's wake-ups alone cost several per cent of a core: once the panel has
+            // stayed in place for a while the tick rests until one of the two windows moves.
+            if (++m_stillTicks > kStillTicksBeforeRest && m_tick && m_tick->isActive()) {
                 m_tick->stop();
+                m_putBacks = 0;
+            }
             return;
         }
+        ++m_putBacks;
         m_panel->move(target);
-        m_lastTarget = target;
-        m_docked = true;
         Wake();
     }
 
-    // The main window moves: tick again, so a drag is followed on every tick.
+    // Something moved: tick again, so that a drag is followed on every tick.
     void Wake()
     {
         m_stillTicks = 0;
@@ -63,9 +65,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_main && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (moved && watched == m_main) {
+            m_putBacks = 0;
             Wake();
             Follow();
+        } else if (moved && watched == m_panel && m_main && m_panel->pos() != Target()) {
+            // Moved by something else (a window manager's placement, a keyboard move): back on
+            // the next tick, not at the next move of the main window. Not from inside this
+            // event: the window system is still delivering the move that is being undone.
+            Wake();
         }
         return false;
     }
@@ -77,24 +86,29 @@ private:
         return docks;
     }
 
+    QPoint Target() const { return QPoint(m_main->x() + m_main->width(), m_main->y()); }
+
     bool Watch(Form* main)
     {
         if (!main)
             return false;
         m_main = main;
         m_main->installEventFilter(this);
-        m_docked = false; // a new main window: dock afresh
+        m_putBacks = 0; // a new main window: dock afresh
         return true;
     }
 
     static constexpr int kStillTicksBeforeRest = 500;
+    // A window manager that keeps the panel from its place (say, off the screen's edge) answers
+    // every put-back with a move of its own: after this many in a row it is left where it is,
+    // until the main window moves or the tick has rested.
+    static constexpr int kPutBacksBeforeGivingUp = 50;
 
     Form* m_panel;
     QPointer<QTimer> m_tick;
     int m_stillTicks = 0;
+    int m_putBacks = 0;
     QPointer<Form> m_main;
-    QPoint m_lastTarget;
-    bool m_docked = false;
 };
 
 } // namespace

@@ -4,8 +4,8 @@
 class Form;
 
 // Puts panel with its left at the main window's left plus its width and its top at the main
-// window's top. The panel also follows every move of the main window as it happens, so the
-// panel's 1-ms tick, which calls this too, only compares the main window's place with the one
-// it last docked to and moves nothing while that is unchanged. Nothing without a panel or a main
-// window. UI thread.
+// window's top. The panel also comes back as soon as either window moves (the main window, or
+// the panel by anything else), so the panel's 1-ms tick, which calls this too, only compares the
+// panel's place with its docked place, and rests while they agree. Nothing without a panel or a
+// main window. UI thread.
 void DockPanel(Form* panel);

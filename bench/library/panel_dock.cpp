@@ -114,21 +114,20 @@ int main(int argc, char** argv)
             bare.back()->start();
         }
     };
-    std::vector<QMetaObject::Connection> naive;
+    // Timers of their own: the panels' timers would rest, as they do with nothing moved.
     const auto startNaive = [&] {
-        setPanelTimers(true, Qt::CoarseTimer);
         for (QTimer* timer : panelTimers) {
             auto* panel = static_cast<Form*>(timer->parent());
-            naive.push_back(QObject::connect(timer, &QTimer::timeout, panel,
-                [panel, main] { panel->move(main->x() + main->width(), main->y()); }));
+            bare.push_back(std::make_unique<QTimer>());
+            bare.back()->setInterval(1);
+            QObject::connect(bare.back().get(), &QTimer::timeout, panel,
+                [panel, main] { panel->move(main->x() + main->width(), main->y()); });
+            bare.back()->start();
         }
     };
     const auto stopAll = [&] {
         setPanelTimers(false, Qt::CoarseTimer);
         bare.clear();
-        for (const auto& connection : naive)
-            QObject::disconnect(connection);
-        naive.clear();
     };
 
     std::vector<Phase> phases {
@@ -141,7 +140,7 @@ int main(int argc, char** argv)
             [&] { setPanelTimers(true, Qt::CoarseTimer); }, stopAll, {} },
         { "both panels docked, ticks comparing only (precise)",
             [&] { setPanelTimers(true, Qt::PreciseTimer); }, stopAll, {} },
-        { "both panels, each tick moving its panel anyway (no compare)", startNaive, stopAll, {} },
+        { "two 1-ms timers moving the panels anyway (no compare)", startNaive, stopAll, {} },
     };
     stopAll();
     CpuPercentOver(1); // settle
@@ -168,6 +167,8 @@ int main(int argc, char** argv)
     const double nsPerTick = double(loopTimer.nsecsElapsed()) / (2.0 * kCalls);
     int ticks = 0;
     setPanelTimers(true, Qt::CoarseTimer);
+    // A move of the main window wakes the ticks, which then rest again: the rate counts both.
+    main->move(main->pos() + QPoint(1, 0));
     const QMetaObject::Connection counter
         = QObject::connect(panelTimers.first(), &QTimer::timeout, [&ticks] { ++ticks; });
     QElapsedTimer rateTimer;
@@ -180,13 +181,19 @@ int main(int argc, char** argv)
     main->move(300, 80);
     QCoreApplication::processEvents();
     const bool followsWithoutTicks = PanelsDocked(main);
+    // A panel moved by something else, the main window holding still, with the ticks resting.
+    Form* history = FindWindow(u"history panel"_s);
+    history->move(history->pos() + QPoint(200, 100));
+    CpuPercentOver(1);
+    const bool comesBack = PanelsDocked(main);
 
     std::printf("CPU of one core (whole process), platform %s, median of %d stretches of %d s\n",
         qPrintable(QGuiApplication::platformName()), rounds, stretch);
-    std::printf("  panels follow a moved main window: %s; with their timers stopped: %s\n",
-        follows ? "yes" : "NO", followsWithoutTicks ? "yes" : "NO");
-    std::printf("  a panel tick with nothing moved: %.1f ns; %.0f ticks/s per panel; both panels' "
-                "tick work: %.4f %%\n",
+    std::printf("  panels follow a moved main window: %s; with their timers stopped: %s; a panel "
+                "moved away alone comes back: %s\n",
+        follows ? "yes" : "NO", followsWithoutTicks ? "yes" : "NO", comesBack ? "yes" : "NO");
+    std::printf("  a panel tick with nothing moved: %.1f ns; %.0f ticks/s per panel after one move "
+                "(resting included); both panels' tick work: %.4f %%\n",
         nsPerTick, ticksPerSecond, 100.0 * 2 * ticksPerSecond * nsPerTick / 1e9);
     for (const Phase& phase : phases) {
         const auto [low, high] = std::minmax_element(phase.percents.begin(), phase.percents.end());

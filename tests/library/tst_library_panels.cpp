@@ -32,6 +32,23 @@ const QStringList kOtherRows { u"别的 @ http://127.0.0.1/other"_s };
 
 enum class Damage { Missing, NotSqlite, NoTables, BeingWritten };
 
+// Runs the event loop until a panel's tick has rested; false when it still ticks after 20 s.
+// Not QTRY: its sleeps between checks let a 1-ms timer fire only every 10 ms or so.
+bool WaitForRest(const QTimer* tick)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!tick->isActive())
+            loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    poll.start(5);
+    if (tick->isActive())
+        loop.exec();
+    return !tick->isActive();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
@@ -226,6 +243,93 @@ private slots:
             QTRY_COMPARE(history->pos(), QPoint(to.x() + main->width(), to.y()));
             QTRY_COMPARE(favourites->pos(), history->pos());
         }
+    }
+
+    void movedAwayComesBack_data()
+    {
+        QTest::addColumn<Panel>("panel");
+        QTest::addColumn<bool>("byWindowSystem");
+        QTest::addColumn<bool>("afterRest");
+        // A window manager's placement or a keyboard move reaches the panel as a move of its
+        // platform window; the program's own code moves the widget.
+        QTest::newRow("history, moved by a call while ticking") << Panel::History << false << false;
+        QTest::newRow("favourites, moved by the window system while ticking")
+            << Panel::Favourites << true << false;
+        QTest::newRow("history, moved by the window system after the tick rested")
+            << Panel::History << true << true;
+        QTest::newRow("favourites, moved by a call after the tick rested")
+            << Panel::Favourites << false << true;
+    }
+
+    // Only the panel moves, the main window holds still.
+    void movedAwayComesBack()
+    {
+        QFETCH(Panel, panel);
+        QFETCH(bool, byWindowSystem);
+        QFETCH(bool, afterRest);
+        Form* main = MainWindow();
+        Form* window = OpenPanel(panel);
+        QVERIFY(window && window->windowHandle());
+        const QTimer* tick = window->findChild<QTimer*>(u"时钟1"_s);
+        QVERIFY(tick);
+        const QPoint docked(main->x() + main->width(), main->y());
+        QTRY_COMPARE(window->pos(), docked);
+        if (afterRest)
+            QVERIFY(WaitForRest(tick));
+
+        const QPoint away(docked.x() + 300, docked.y() + 120);
+        if (byWindowSystem)
+            window->windowHandle()->setPosition(away);
+        else
+            window->move(away);
+        // Both the widget and its platform window, which hear of a move one after the other.
+        const auto isDocked = [&] {
+            return window->pos() == docked && window->windowHandle()->position() == docked;
+        };
+        QTRY_VERIFY(isDocked());
+        QVERIFY(WaitForRest(tick)); // and it rests again
+        QVERIFY(isDocked());
+    }
+
+    // A window manager that answers every put-back by moving the panel away again: the panel is
+    // left there, the tick rests, and the next move of the main window docks it again.
+    void windowManagerThatKeepsThePanelAway()
+    {
+        Form* main = MainWindow();
+        Form* window = OpenPanel(Panel::History);
+        QVERIFY(window);
+        const QTimer* tick = window->findChild<QTimer*>(u"时钟1"_s);
+        QVERIFY(tick);
+        const auto docked = [main] { return QPoint(main->x() + main->width(), main->y()); };
+        QTRY_COMPARE(window->pos(), docked());
+
+        struct Refusing : QObject {
+            Form* panel;
+            QPoint away;
+            int moves = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Move && panel->pos() != away) {
+                    ++moves;
+                    QTimer::singleShot(0, panel, [this] { panel->move(away); });
+                }
+                return false;
+            }
+        } manager;
+        manager.panel = window;
+        manager.away = docked() + QPoint(0, 200);
+        window->installEventFilter(&manager);
+        window->move(manager.away);
+        QTRY_VERIFY(manager.moves > 0);
+        QVERIFY(WaitForRest(tick));
+        const int movesAtRest = manager.moves;
+        QTest::qWait(50);
+        QCOMPARE(manager.moves, movesAtRest);
+        QCOMPARE(window->pos(), manager.away);
+
+        window->removeEventFilter(&manager);
+        main->move(main->pos() + QPoint(10, 10));
+        QTRY_COMPARE(window->pos(), docked());
     }
 
     void addToFavourites_data()
