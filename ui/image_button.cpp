@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
-ImageButton::ImageButton(const QList<QPixmap>& pictures, QWidget* parent)
+ImageButton::ImageButton(const QList<Picture>& pictures, QWidget* parent)
     : QAbstractButton(parent)
     , m_pictures(pictures)
 {
     while (m_pictures.size() < 4)
-        m_pictures << QPixmap();
+        m_pictures << Picture();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
 }
@@ -16,7 +16,7 @@ int ImageButton::ShownSlot() const
 {
     if (!isEnabled())
         return 3;
-    if (isDown() && !m_pictures[2].isNull())
+    if (isDown() && !m_pictures[2].IsNull())
         return 2;
     return underMouse() ? 1 : 0;
 }
@@ -24,5 +24,5 @@ int ImageButton::ShownSlot() const
 void ImageButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_pictures[ShownSlot()]);
+    DrawPicture(painter, m_pictures[ShownSlot()]);
 }

@@ -1,14 +1,16 @@
 #pragma once
 // Image buttons: four picture slots (normal, hover, pressed, disabled).
 
+#include "ui/picture.h"
+
 #include <QAbstractButton>
-#include <QPixmap>
 
 class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:
     // Slots in order normal, hover, pressed, disabled; an empty pressed slot shows the hover one.
-    ImageButton(const QList<QPixmap>& pictures, QWidget* parent);
+    // Each is drawn in the twin that suits the screen's device pixel ratio.
+    ImageButton(const QList<Picture>& pictures, QWidget* parent);
 
     bool Disabled() const { return !isEnabled(); }
     void SetDisabled(bool disabled) { setEnabled(!disabled); }
@@ -21,5 +23,5 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
 
 private:
-    QList<QPixmap> m_pictures;
+    QList<Picture> m_pictures;
 };

@@ -24,7 +24,7 @@ void Label::SetCaption(const QString& caption)
     update();
 }
 
-void Label::SetPicture(const QPixmap& picture)
+void Label::SetPicture(const Picture& picture)
 {
     m_picture = picture;
     update();
@@ -49,8 +49,7 @@ void Label::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (m_background.isValid())
         painter.fillRect(rect(), m_background);
-    if (!m_picture.isNull())
-        painter.drawPixmap(0, 0, m_picture);
+    DrawPicture(painter, m_picture);
     if (!m_caption.isEmpty()) {
         painter.setPen(m_text);
         painter.setFont(font());
@@ -157,7 +156,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-PictureBox::PictureBox(const QPixmap& picture, QWidget* parent)
+PictureBox::PictureBox(const Picture& picture, QWidget* parent)
     : QWidget(parent)
     , m_picture(picture)
 {
@@ -166,5 +165,5 @@ PictureBox::PictureBox(const QPixmap& picture, QWidget* parent)
 void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    DrawPicture(painter, m_picture);
 }

@@ -1,20 +1,22 @@
 #pragma once
 // The text and picture kinds: label, transparent label, link label, picture box.
 
+#include "ui/picture.h"
+
 #include <QColor>
-#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 
-// Caption and/or picture; the picture is drawn at its own size from the top-left corner.
+// Caption and/or picture; the picture is drawn at its own size from the top-left corner, in the
+// twin that suits the screen's device pixel ratio.
 class Label : public QWidget {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent);
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
-    void SetPicture(const QPixmap& picture);
+    void SetPicture(const Picture& picture);
     void SetColours(const QColor& text, const QColor& background);
     void SetAlignment(Qt::Alignment alignment, bool wordWrap);
 
@@ -23,7 +25,7 @@ protected:
 
 private:
     QString m_caption;
-    QPixmap m_picture;
+    Picture m_picture;
     QColor m_text = Qt::black;
     QColor m_background; // invalid: none
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -81,11 +83,11 @@ private:
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
-    PictureBox(const QPixmap& picture, QWidget* parent);
+    PictureBox(const Picture& picture, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QPixmap m_picture;
+    Picture m_picture;
 };

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QMenu>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -28,16 +27,6 @@ QHash<QString, QPointer<Form>>& OpenWindows()
 {
     static QHash<QString, QPointer<Form>> windows;
     return windows;
-}
-
-QPixmap Picture(const QString& file)
-{
-    if (file.isEmpty())
-        return {};
-    QPixmap picture(u":/images/"_s + file);
-    if (picture.isNull())
-        qWarning("missing picture %s", qPrintable(file));
-    return picture;
 }
 
 std::function<void()> Action(const Handlers& handlers, const QHash<QString, QString>& events, const QString& event)
@@ -66,9 +55,9 @@ QWidget* MakeVisualControl(const ControlDef& c, Form* window, const Handlers& ha
     QWidget* widget = nullptr;
 
     if (c.kind == u"image button"_s) {
-        QList<QPixmap> pictures;
+        QList<Picture> pictures;
         for (const QString& file : look.List(u"images"_s))
-            pictures << Picture(file);
+            pictures << Picture::FromResource(file);
         auto* button = new ImageButton(pictures, window);
         if (auto clicked = Action(handlers, events, u"clicked"_s))
             QObject::connect(button, &QAbstractButton::clicked, button, clicked);
@@ -76,7 +65,7 @@ QWidget* MakeVisualControl(const ControlDef& c, Form* window, const Handlers& ha
     } else if (c.kind == u"label"_s) {
         auto* label = new Label(window);
         label->setFont(font);
-        label->SetPicture(Picture(look.Text(u"picture"_s)));
+        label->SetPicture(Picture::FromResource(look.Text(u"picture"_s)));
         label->SetCaption(look.Text(u"caption"_s));
         label->SetColours(ColourFromText(look.Text(u"text"_s)), ColourFromText(look.Text(u"background"_s)));
         label->SetAlignment(AlignmentOf(look, Qt::AlignLeft), look.Flag(u"wrap"_s));
@@ -117,7 +106,7 @@ QWidget* MakeVisualControl(const ControlDef& c, Form* window, const Handlers& ha
         list->onItemActivated = Action(handlers, events, u"item activated"_s);
         widget = list;
     } else if (c.kind == u"picture box"_s) {
-        widget = new PictureBox(Picture(look.Text(u"picture"_s)), window);
+        widget = new PictureBox(Picture::FromResource(look.Text(u"picture"_s)), window);
     } else if (c.kind == u"browser pane"_s) {
         auto* pane = new BrowserPane(window);
         pane->onLoadBegins = Action(handlers, events, u"load begins"_s);

@@ -38,9 +38,9 @@ private slots:
     {
         m_window = new QWidget;
         m_window->resize(200, 100);
-        QList<QPixmap> pictures;
+        QList<Picture> pictures;
         for (const QColor& colour : kSlotColours)
-            pictures << (colour.isValid() ? Solid(colour) : QPixmap());
+            pictures << (colour.isValid() ? Picture(Solid(colour)) : Picture());
         m_button = new ImageButton(pictures, m_window);
         m_button->setGeometry(10, 10, 62, 28);
         m_window->show();

@@ -1,4 +1,5 @@
-// Draws the window pictures and the program icon into ui/images/ (run through the `artwork` target).
+// Draws the window pictures and the program icon into ui/images/ (run through the `artwork` target),
+// each also at twice the size as name@2x, for screens of device pixel ratio 2.
 
 #include <array>
 #include <cstdio>
@@ -74,10 +75,15 @@ void Save(const QImage& image, const QString& name, int expectedWidth, int expec
     }
 }
 
-QImage Canvas(int width, int height, bool alpha = false)
+// A picture of width × height device-independent pixels, `scale` device pixels to each: the
+// drawing code is the same at every scale, and QPainter lays it out on the finer grid.
+QImage Canvas(int width, int height, int scale, bool alpha = false)
 {
-    QImage image(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage image(width * scale, height * scale,
+        alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     image.fill(alpha ? Qt::transparent : Qt::black);
+    if (scale != 1)
+        image.setDevicePixelRatio(scale);
     return image;
 }
 
@@ -200,9 +206,9 @@ void ChromeGlyphs(QPainter& painter)
     painter.restore();
 }
 
-QImage TitleBar()
+QImage TitleBar(int scale)
 {
-    QImage image = Canvas(1004, 33);
+    QImage image = Canvas(1004, 33, scale);
     QPainter painter(&image);
     // The window cuts the bar at row 28; the shading is laid out over those rows.
     BlueBar(painter, QRectF(0, 0, 1004, 28), QColor(96, 160, 232), QColor(40, 106, 196), QColor(22, 74, 160));
@@ -211,9 +217,9 @@ QImage TitleBar()
     return image;
 }
 
-QImage TitleStrip(bool withName)
+QImage TitleStrip(bool withName, int scale)
 {
-    QImage image = TitleBar();
+    QImage image = TitleBar(scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -251,9 +257,9 @@ QImage TitleStrip(bool withName)
     return image;
 }
 
-QImage BottomStrip()
+QImage BottomStrip(int scale)
 {
-    QImage image = Canvas(1052, 41);
+    QImage image = Canvas(1052, 41, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // The windows show rows 0 to 37.
@@ -280,9 +286,9 @@ QImage BottomStrip()
     return image;
 }
 
-QImage FrameBar()
+QImage FrameBar(int scale)
 {
-    QImage image = Canvas(6, 563);
+    QImage image = Canvas(6, 563, scale);
     QPainter painter(&image);
     const std::array<QColor, 6> columns { QColor(20, 58, 124), QColor(8, 28, 72), QColor(26, 70, 144),
         QColor(24, 66, 138), QColor(8, 28, 72), QColor(20, 58, 124) };
@@ -291,9 +297,9 @@ QImage FrameBar()
     return image;
 }
 
-QImage TabPicture(const QString& name, bool lit)
+QImage TabPicture(const QString& name, bool lit, int scale)
 {
-    QImage image = Canvas(63, 28);
+    QImage image = Canvas(63, 28, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -338,9 +344,9 @@ QImage TabPicture(const QString& name, bool lit)
     return image;
 }
 
-QImage PlayPlaceholder()
+QImage PlayPlaceholder(int scale)
 {
-    QImage image = Canvas(995, 520);
+    QImage image = Canvas(995, 520, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -365,17 +371,20 @@ QImage PlayPlaceholder()
     return image;
 }
 
-QImage ProgramIcon(int size)
+// The icon of `size` device-independent pixels, drawn with `scale` device pixels to each; the
+// button's share suits the size it is seen at.
+QImage ProgramIcon(int size, int scale)
 {
     // Drawn large and scaled down, so the small sizes keep smooth edges.
-    const int drawSize = qMax(256, size);
-    QImage big = Canvas(drawSize, drawSize, true);
+    const int pixels = size * scale;
+    const int drawSize = qMax(256, pixels);
+    QImage big = Canvas(drawSize, drawSize, 1, true);
     {
         QPainter painter(&big);
         const qreal buttonShare = size <= 16 ? 0.36 : size <= 32 ? 0.32 : 0.27;
         PlayBoxSymbol(painter, QRectF(0, 0, drawSize, drawSize), true, buttonShare);
     }
-    QImage icon = big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage icon = big.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return icon.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -439,22 +448,32 @@ int main(int argc, char** argv)
         { "favourites", QStringLiteral("收藏") },
         { "history", QStringLiteral("历史") },
     } };
-    for (const auto& [file, name] : tabs) {
-        const QString base = QStringLiteral("tab_") + QLatin1String(file);
-        Save(TabPicture(name, false), base + QStringLiteral(".jpg"), 63, 28);
-        Save(TabPicture(name, true), base + QStringLiteral("_lit.jpg"), 63, 28);
-    }
-    Save(TitleStrip(true), QStringLiteral("title_strip.jpg"), 1004, 33);
-    Save(TitleStrip(false), QStringLiteral("panel_title_strip.jpg"), 1004, 33);
-    Save(BottomStrip(), QStringLiteral("bottom_strip.jpg"), 1052, 41);
-    Save(FrameBar(), QStringLiteral("frame_bar.jpg"), 6, 563);
-    Save(PlayPlaceholder(), QStringLiteral("play_placeholder.jpg"), 995, 520);
+    // Qt picks name@2x.ext beside name.ext by the screen's device pixel ratio.
+    for (const int scale : { 1, 2 }) {
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        auto save = [&](const QImage& image, const QString& base, const QString& ext, int w, int h) {
+            Save(image, base + suffix + ext, w * scale, h * scale);
+        };
+        const QString jpg = QStringLiteral(".jpg");
+        for (const auto& [file, name] : tabs) {
+            const QString base = QStringLiteral("tab_") + QLatin1String(file);
+            save(TabPicture(name, false, scale), base, jpg, 63, 28);
+            save(TabPicture(name, true, scale), base + QStringLiteral("_lit"), jpg, 63, 28);
+        }
+        save(TitleStrip(true, scale), QStringLiteral("title_strip"), jpg, 1004, 33);
+        save(TitleStrip(false, scale), QStringLiteral("panel_title_strip"), jpg, 1004, 33);
+        save(BottomStrip(scale), QStringLiteral("bottom_strip"), jpg, 1052, 41);
+        save(FrameBar(scale), QStringLiteral("frame_bar"), jpg, 6, 563);
+        save(PlayPlaceholder(scale), QStringLiteral("play_placeholder"), jpg, 995, 520);
 
-    QList<QImage> icons;
-    for (int size : { 128, 64, 48, 32, 16 }) {
-        icons.append(ProgramIcon(size));
-        Save(icons.last(), QStringLiteral("icon/tessik-%1.png").arg(size), size, size);
+        QList<QImage> icons;
+        for (int size : { 128, 64, 48, 32, 16 }) {
+            icons.append(ProgramIcon(size, scale));
+            save(icons.last(), QStringLiteral("icon/tessik-%1").arg(size), QStringLiteral(".png"), size, size);
+        }
+        // The Windows icon group holds the five sizes once; Windows scales it itself.
+        if (scale == 1)
+            SaveIco(icons, QStringLiteral("icon/tessik.ico"));
     }
-    SaveIco(icons, QStringLiteral("icon/tessik.ico"));
     return Failed ? 1 : 0;
 }
