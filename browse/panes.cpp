@@ -66,22 +66,32 @@ BrowserPane* Pane(const QString& name)
     return window ? window->Get<BrowserPane>(name) : nullptr;
 }
 
-// The news and TV panes load their page afresh on every visit, so a hidden one's page can go
-// with its renderer: nothing ever shows it again.
+// Lets a hidden pane's page go with its renderer; gives whether it went.
+bool Discard(BrowserPane* pane)
+{
+    QWebEnginePage* page = pane ? pane->page() : nullptr;
+    if (!page || pane->isVisible() || page->isVisible() || page->url().isEmpty()
+        || page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
+        return false;
+    page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    return true;
+}
+
+// Hidden pages that nobody sees again as they were: the news and TV panes load theirs afresh on
+// every visit, and the play pane's idle page is a local page that looks the same on every load.
+// A film's page stays, playing.
 void ReleaseHiddenPages()
 {
     for (const char16_t* name : { u"电影资讯", u"网络电视" }) {
         BrowserPane* pane = Pane(QString::fromUtf16(name));
-        if (!pane || pane->isVisible())
+        if (!Discard(pane))
             continue;
-        QWebEnginePage* page = pane->page();
-        if (!page || page->isVisible() || page->url().isEmpty()
-            || page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
-            continue;
-        page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
         // Its next page comes with a new page widget, which takes our menu like the one before.
         QObject::connect(pane, &QWebEngineView::loadFinished, pane, HookMainWindowMenus, Qt::SingleShotConnection);
     }
+    BrowserPane* play = Pane(u"播放页"_s);
+    if (play && play->Address() == LocalPageAddress(u"tv/kongxian.html"_s))
+        Discard(play);
 }
 
 void SwitchTo(const char* row)

@@ -1,6 +1,7 @@
 // Panes while another tab shows: the news and TV pages go when hidden and load afresh on every
-// visit, with the program's right-click menu on them; a film in the play pane keeps playing; the
-// play pane's idle page waits for the play tab, which shows it right after start.
+// visit, with the program's right-click menu on them; a film's page in the play pane stays; the
+// play pane's idle page waits for the play tab, which shows it right after start and after it
+// went while hidden.
 
 #include "program_fixture.h"
 #include "program_test_main.h"
@@ -101,6 +102,20 @@ void TestHiddenPanes::PlayTabRightAfterStartShowsIdlePage()
     QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, kPageTimeout);
     QVERIFY(play->url().toString().endsWith(u"/tv/kongxian.html"_s));
     QVERIFY(play->Address().endsWith(u"/tv/kongxian.html"_s));
+
+    // Hidden, the idle page goes; the play tab shows it again, and never the placeholder.
+    for (const QString& other : { u"电影"_s, u"资讯"_s }) {
+        Click(other);
+        QCOMPARE(play->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+        QVERIFY(play->Address().endsWith(u"/tv/kongxian.html"_s));
+        QSignalSpy again(play, &QWebEngineView::loadFinished);
+        Click(u"播放"_s);
+        QVERIFY(play->isVisible());
+        QVERIFY(!m_window->Get<QWidget>(u"播放页图片"_s)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(again.count() >= 1 && !play->page()->isLoading(), kPageTimeout);
+        QCOMPARE(play->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QVERIFY(play->url().toString().endsWith(u"/tv/kongxian.html"_s));
+    }
     Click(u"电影"_s);
 }
 
