@@ -518,6 +518,7 @@ struct Sample {
     double loaded = kNone;
     double lastPicture = kNone;
     double navigation = kNone; // the home page asked for
+    double siteAsked = kNone; // tessik: the site address asked for
     double pssMb = kNone;
     double privateMb = kNone;
     double ownPagesMb = kNone;
@@ -637,6 +638,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     sample.loaded = fixture.FirstRequest(u"/loaded.png"_s);
     sample.lastPicture = fixture.FirstRequest(u"/done.png"_s);
     sample.navigation = fixture.FirstRequest(u"/site/"_s);
+    sample.siteAsked = fixture.FirstRequest(u"/vistor/wangzhi.txt"_s);
     Pause(options.settleMs);
     tree = ProcessTree(root);
     const Memory settled = MemoryOf(tree);
@@ -766,7 +768,7 @@ QString Ratio(const Spread& baseline, const Spread& measured)
 // (maxValue); the other is NaN.
 void PrintFigure(const char* what, const char* baselineName, const Spread& baseline,
     const Spread& measured, int precision, const char* unit, double maxRatio, double maxValue,
-    bool inSummary = true)
+    bool inSummary = true, const QString& whyNot = {})
 {
     const QString ratio = Ratio(baseline, measured);
     std::printf("%-44s %-26s %-26s %s\n", what, qPrintable(Cell(baseline, precision)),
@@ -783,6 +785,8 @@ void PrintFigure(const char* what, const char* baselineName, const Spread& basel
         if (!std::isnan(measured.median))
             met = measured.median <= maxValue ? u"yes"_s : u"no"_s;
     }
+    if (met == u"no"_s && !whyNot.isEmpty())
+        met += u": "_s + whyNot;
     const auto value = [&](const Spread& s) {
         return std::isnan(s.median)
             ? u"n/a"_s
@@ -948,29 +952,48 @@ int main(int argc, char** argv)
     const QList<Sample>& gl = samples[int(Kind::TessikGl)];
     const auto navigation = [](const Sample& s) { return s.navigation; };
     const auto film = [](const Sample& s) { return s.film.tree; };
+    const auto siteAsked = [](const Sample& s) { return s.siteAsked; };
+    const auto processes = [](const Sample& s) { return double(s.processes); };
+    const auto processesLate = [](const Sample& s) { return double(s.processesLate); };
+    const auto ms = [](const Spread& s) { return QString::number(s.median, 'f', 0); };
+    // Where a load's time went: until navigation began, and from there to the load event.
+    const auto loadWhy = [&](const QList<Sample>& other, const char* name) {
+        const Spread nav = Of(real, navigation), otherNav = Of(other, navigation);
+        const Spread load = Of(real, loaded), otherLoad = Of(other, loaded);
+        return u"navigation began at %1 ms (%2 %3 ms), the page took %4 ms more (%2 %5 ms)"_s.arg(
+            ms(nav), QString::fromUtf8(name), ms(otherNav),
+            QString::number(load.median - nav.median, 'f', 0),
+            QString::number(otherLoad.median - otherNav.median, 'f', 0));
+    };
     PrintFigure("exec → main window mapped (ms)", "bare view", Of(bare, mapped), Of(real, mapped),
         0, "ms", kNone, kNone);
     PrintFigure("exec → home page loaded (ms)", "bare view", Of(bare, loaded), Of(real, loaded), 0,
-        "ms", 0.90, kNone);
+        "ms", 0.90, kNone, true, loadWhy(bare, "bare"));
     if (chrome.isEmpty())
         PrintSkipped("exec → home page loaded, vs Chromium (ms)",
             args.contains(u"--no-chromium"_s) ? "not asked for" : "chromium not installed");
     else
         PrintFigure("exec → home page loaded, vs Chromium (ms)", "chromium --app",
-            Of(chrome, loaded), Of(real, loaded), 0, "ms", 0.999, kNone);
+            Of(chrome, loaded), Of(real, loaded), 0, "ms", 0.999, kNone, true,
+            loadWhy(chrome, "chromium"));
     {
         // A goal on the difference: the bare view's navigation plus 30 ms.
         const Spread bareNav = Of(bare, navigation), realNav = Of(real, navigation);
         const double limit = bareNav.median + 30.0;
         PrintFigure("exec → home page asked for (ms)", "bare view", bareNav, realNav, 0, "ms",
-            kNone, std::isnan(bareNav.median) ? kNone : limit);
+            kNone, std::isnan(bareNav.median) ? kNone : limit, true,
+            u"the site address was asked for at %1 ms, the window mapped at %2 ms"_s.arg(
+                ms(Of(real, siteAsked)), ms(Of(real, mapped))));
     }
     PrintFigure("Pss, start-up settled (MB)", "bare view", Of(bare, pss), Of(real, pss), 1, "MB",
         kNone, kNone);
     PrintFigure("  its private part (MB)", "bare view", Of(bare, privateMb), Of(real, privateMb), 1,
         "MB", kNone, kNone, false);
     PrintFigure("footprint, start-up settled: each page once (MB)", "bare view", Of(bare, ownPages),
-        Of(real, ownPages), 1, "MB", 1.00, kNone);
+        Of(real, ownPages), 1, "MB", 1.00, kNone, true,
+        u"%1 processes (bare %2), private part %3 MB (bare %4 MB)"_s.arg(ms(Of(real, processes)),
+            ms(Of(bare, processes)), QString::number(Of(real, privateMb).median, 'f', 1),
+            QString::number(Of(bare, privateMb).median, 'f', 1)));
     if (!chrome.isEmpty())
         PrintFigure("Pss, start-up settled, vs Chromium (MB)", "chromium --app", Of(chrome, pss),
             Of(real, pss), 1, "MB", kNone, kNone);
@@ -980,18 +1003,24 @@ int main(int argc, char** argv)
         PrintFigure("  its private part (MB)", "bare view", Of(bare, privateLate),
             Of(real, privateLate), 1, "MB", kNone, kNone, false);
         PrintFigure("footprint after the tab tour, vs its own start (MB)", "tessik at start",
-            Of(real, ownPages), Of(real, ownPagesLate), 1, "MB", 1.05, kNone);
+            Of(real, ownPages), Of(real, ownPagesLate), 1, "MB", 1.05, kNone, true,
+            u"%1 processes after the tour, %2 at start"_s.arg(
+                ms(Of(real, processesLate)), ms(Of(real, processes))));
         PrintFigure("  same, vs the bare view at that age (MB)", "bare view",
             Of(bare, ownPagesLate), Of(real, ownPagesLate), 1, "MB", kNone, kNone, false);
     } else {
         PrintSkipped(
             "footprint after the tab tour, vs its own start (MB)", "xdotool not installed");
     }
+    // The engine's own work after a load shows in the bare view at the same age.
+    const auto idleWhy = [](const Spread& bareShare) {
+        return u"the bare view itself takes %1 %% at that age"_s.arg(bareShare.median, 0, 'f', 2);
+    };
     PrintFigure("idle CPU, no panel open (% of a core)", "bare view", Of(bare, idle),
-        Of(real, idle), 2, "%", kNone, 0.2);
+        Of(real, idle), 2, "%", kNone, 0.2, true, idleWhy(Of(bare, idle)));
     if (haveXdotool) {
         PrintFigure("idle CPU, both panels open (% of a core)", "bare view", Of(bare, panels),
-            Of(real, panels), 2, "%", kNone, 0.2);
+            Of(real, panels), 2, "%", kNone, 0.2, true, idleWhy(Of(bare, panels)));
         PrintFigure("CPU, the film playing (% of a core)", "tessik, OpenGL", Of(gl, film),
             Of(real, film), 1, "%", 1.00, kNone);
     } else {

@@ -1,7 +1,8 @@
 // How long the UI thread is kept from its events: a 10-ms heartbeat timer on the UI thread and
 // the largest gap between two of its ticks, in three stretches of a run:
-//   - start-up: from the main window's creation handler having returned (its site-address
-//     download on the UI thread comes first, by design, and is printed apart) until the home
+//   - start-up: from the main window's creation handler having returned (the window's loading,
+//     with the handler's wait for the site address, is printed apart: in-process the download
+//     starts there, where the program's main() has begun it at process start) until the home
 //     page has loaded and 2 s more;
 //   - tab switching: four rounds of clicks on the tab buttons (play, movies, TV, news,
 //     movies), 300 ms apart, and 1 s more;
@@ -394,8 +395,8 @@ int main(int argc, char** argv)
             qPrintable(what), a.median, b.median, qPrintable(ratio),
             std::isnan(b.median) ? "—" : (b.median <= 50 ? "yes" : "no"));
     }
-    std::printf("\"creation\": the creation handler itself, with its site-address download on the "
-                "UI thread (by design): %s ms\n",
+    std::printf("\"creation\": the main window's loading, with a site-address download begun "
+                "there (the program begins it at process start): %s ms\n",
         qPrintable(Cell(SpreadOf(creation))));
     return 0;
 }
