@@ -391,9 +391,12 @@ int main(int argc, char** argv)
             = u"longest UI stall, "_s + QString::fromLatin1(names.at(key)) + u" (ms)"_s;
         std::printf("%-40s %-22s %-22s %s\n", qPrintable(what), qPrintable(Cell(a)),
             qPrintable(Cell(b)), qPrintable(ratio));
+        // A stall the bare views share is the engine's own: said beside a goal not met.
+        QString met = std::isnan(b.median) ? u"—"_s : (b.median <= 50 ? u"yes"_s : u"no"_s);
+        if (met == u"no"_s && !std::isnan(a.median))
+            met += u": bare views stall %1 ms in the same stretch"_s.arg(a.median, 0, 'f', 0);
         std::printf("@summary\t%s\tbare views: %.1f ms\t%.1f ms\t%s\t≤ 50 ms\t%s\n",
-            qPrintable(what), a.median, b.median, qPrintable(ratio),
-            std::isnan(b.median) ? "—" : (b.median <= 50 ? "yes" : "no"));
+            qPrintable(what), a.median, b.median, qPrintable(ratio), qPrintable(met));
     }
     std::printf("\"creation\": the main window's loading, with a site-address download begun "
                 "there (the program begins it at process start): %s ms\n",
