@@ -38,7 +38,9 @@ private:
     }
     // Right-clicks the pane's page and gives the name of the popup that opened (closing it).
     QString PopupOfRightClick(BrowserPane* pane);
-    double PlayedSeconds(BrowserPane* pane);
+    // Frames the film's video has shown so far: unlike its time, this grows across the clip's
+    // loops.
+    double FramesShown(BrowserPane* pane);
 
     ProgramFixture m_program;
     Form* m_window = nullptr;
@@ -80,13 +82,14 @@ QString TestHiddenPanes::PopupOfRightClick(BrowserPane* pane)
     return shown;
 }
 
-double TestHiddenPanes::PlayedSeconds(BrowserPane* pane)
+double TestHiddenPanes::FramesShown(BrowserPane* pane)
 {
-    double seconds = -1;
-    pane->page()->runJavaScript(u"(document.querySelector('video') || {}).currentTime || 0"_s,
-        [&](const QVariant& v) { seconds = v.toDouble(); });
-    QTest::qWaitFor([&] { return seconds >= 0; }, 5000);
-    return seconds;
+    double frames = -1;
+    pane->page()->runJavaScript(
+        u"(v => v ? v.getVideoPlaybackQuality().totalVideoFrames : 0)(document.querySelector('video'))"_s,
+        [&](const QVariant& v) { frames = v.toDouble(); });
+    QTest::qWaitFor([&] { return frames >= 0; }, 5000);
+    return frames;
 }
 
 void TestHiddenPanes::PlayTabRightAfterStartShowsIdlePage()
@@ -167,7 +170,7 @@ void TestHiddenPanes::FilmKeepsPlayingBehindAnotherTab()
     BrowserPane* play = Pane(u"播放页"_s);
     QTRY_VERIFY_WITH_TIMEOUT(
         play->isVisible() && play->Address().contains(u"video1"_s), kPageTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(PlayedSeconds(play) > 0.2, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(FramesShown(play) > 5, kPageTimeout);
 
     // Hidden, the film's page is neither frozen nor discarded (the engine itself may hold a
     // silent video still while nobody sees it); shown again, it plays on from where it was.
@@ -175,11 +178,11 @@ void TestHiddenPanes::FilmKeepsPlayingBehindAnotherTab()
         Click(other);
         QVERIFY(!play->isVisible());
         QCOMPARE(play->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
-        const double before = PlayedSeconds(play);
+        const double before = FramesShown(play);
         Click(u"播放"_s);
         QVERIFY(play->isVisible());
         QVERIFY(play->Address().contains(u"video1"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(PlayedSeconds(play) > before + 0.3, kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(FramesShown(play) > before + 5, kPageTimeout);
     }
 }
 
