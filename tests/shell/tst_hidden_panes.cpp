@@ -1,5 +1,5 @@
 // Panes while another tab shows: the news and TV pages go when hidden and load afresh on every
-// visit, with the program's right-click menu on them; a film's page in the play pane stays; the
+// visit, with the program's right-click menu on them; a film in the play pane plays on; the
 // play pane's idle page waits for the play tab, which shows it right after start and after it
 // went while hidden.
 
@@ -172,17 +172,17 @@ void TestHiddenPanes::FilmKeepsPlayingBehindAnotherTab()
         play->isVisible() && play->Address().contains(u"video1"_s), kPageTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(FramesShown(play) > 5, kPageTimeout);
 
-    // Hidden, the film's page is neither frozen nor discarded (the engine itself may hold a
-    // silent video still while nobody sees it); shown again, it plays on from where it was.
+    // Hidden behind each other tab, the film plays on: its page is neither frozen nor discarded.
     for (const QString& other : { u"电影"_s, u"资讯"_s, u"电视"_s }) {
         Click(other);
         QVERIFY(!play->isVisible());
         QCOMPARE(play->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
         const double before = FramesShown(play);
+        QTRY_VERIFY_WITH_TIMEOUT(FramesShown(play) > before + 5, kPageTimeout);
+        QVERIFY(!play->isVisible());
         Click(u"播放"_s);
         QVERIFY(play->isVisible());
         QVERIFY(play->Address().contains(u"video1"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(FramesShown(play) > before + 5, kPageTimeout);
     }
 }
 
