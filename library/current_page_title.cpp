@@ -4,7 +4,10 @@
 
 #include <mutex>
 
-static QString g_currentPageTitle;
+namespace {
+QString g_currentPageTitle;
+QString g_currentPageTitleAddress;
+}
 
 QString CurrentPageTitle()
 {
@@ -14,8 +17,20 @@ QString CurrentPageTitle()
 
 QString CurrentPageTitleLocked() { return g_currentPageTitle; }
 
-void SetCurrentPageTitle(const QString& title)
+QString CurrentPageTitleAddressLocked() { return g_currentPageTitleAddress; }
+
+void SetCurrentPageTitle(const QString& title, const QString& address)
 {
     std::lock_guard lock(LibraryLock);
     g_currentPageTitle = title;
+    g_currentPageTitleAddress = address;
+}
+
+void ReleaseCurrentPageTitle()
+{
+    const std::unique_lock lock(LibraryLock, std::try_to_lock);
+    if (!lock)
+        return;
+    g_currentPageTitle.clear();
+    g_currentPageTitleAddress.clear();
 }

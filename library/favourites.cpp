@@ -5,7 +5,6 @@
 #include "library/favourites_panel.h"
 #include "library/library_lock.h"
 #include "library/library_paths.h"
-#include "library/main_pane.h"
 #include "library/recordset.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
@@ -42,7 +41,9 @@ void AddToFavourites()
             return;
     }
     recordset->Attach(connection);
+    // The title and the address it was fetched from: one page's, even once the pane has moved on.
     const QString name = CurrentPageTitleLocked();
+    const QString address = CurrentPageTitleAddressLocked();
 
     // The look-up and the add in one write transaction: no other writer can slip the same name in
     // between. Nothing is held while a message is up.
@@ -58,7 +59,7 @@ void AddToFavourites()
         ShowMessage(kUnusableFile, kTitle);
     } else if (recordset->RecordCount() == 0) {
         recordset->AddRow();
-        recordset->SetField(u"url"_s, MainPaneAddress());
+        recordset->SetField(u"url"_s, address);
         recordset->SetField(u"电影名称"_s, name);
         recordset->Update();
         if (!recordset->LastFailed() && connection->Commit()) {

@@ -33,9 +33,8 @@ template <class Work> void StartDetached(Work work)
     }
 }
 
-// What the recorder takes from the UI thread before it takes the lock.
+// The main window's controls that the recorder uses, taken from the UI thread before the lock.
 struct RecorderTarget {
-    QString address;
     DatabaseConnection* connection = nullptr;
     Recordset* recordset = nullptr;
     std::shared_ptr<const LibraryControlsLife> life;
@@ -48,7 +47,6 @@ std::optional<RecorderTarget> ReadRecorderTarget()
         if (!window)
             return std::nullopt;
         RecorderTarget target;
-        target.address = MainPaneAddress();
         target.connection = window->Get<DatabaseConnection>(u"历史数据库连接"_s);
         target.recordset = window->Get<Recordset>(u"记录集"_s);
         target.life = LibraryControlsLifeOf(window);
@@ -68,23 +66,24 @@ void RequestHistoryPanelRefresh()
 
 } // namespace
 
-QString FetchPageTitle()
+QString FetchPageTitleOf(const QString& address)
 {
-    const QString address = OnUiThread(MainPaneAddress);
     const QString title = PageTitleAt(address);
     // A download that ends after the program has begun to end leaves the globals alone.
     if (!UiShuttingDown())
-        SetCurrentPageTitle(title);
+        SetCurrentPageTitle(title, address);
     return title;
 }
 
+QString FetchPageTitle() { return FetchPageTitleOf(OnUiThread(MainPaneAddress)); }
+
 void AddToHistory() { StartDetached(RecordHistoryEntry); }
 
-void RecordHistoryEntry()
+void RecordHistoryEntryOf(const QString& address)
 {
     // The download and the UI-thread read come first: a holder of LibraryLock never waits for the
     // UI thread or the network.
-    const QString title = FetchPageTitle();
+    const QString title = FetchPageTitleOf(address);
     const std::optional<RecorderTarget> target = ReadRecorderTarget();
     if (!target)
         return;
@@ -94,14 +93,20 @@ void RecordHistoryEntry()
         if (!target->life->alive)
             return;
         recorded = WriteHistoryRow(
-            *target->connection, *target->recordset, LibraryFilePath(), title, target->address);
+            *target->connection, *target->recordset, LibraryFilePath(), title, address);
     }
     if (recorded)
         RequestHistoryPanelRefresh();
 }
 
+// The pane may have moved on by the time a worker could look: the address is read once, and the
+// title downloaded and the row written are both of that one address.
+void RecordHistoryEntry() { RecordHistoryEntryOf(OnUiThread(MainPaneAddress)); }
+
 void StartFilmPageThreads()
 {
-    StartDetached([] { FetchPageTitle(); });
-    StartDetached(AddToHistory);
+    // Read here, on the UI thread within the load-complete handler: the page that qualified.
+    const QString address = MainPaneAddress();
+    StartDetached([address] { FetchPageTitleOf(address); });
+    StartDetached([address] { RecordHistoryEntryOf(address); });
 }

@@ -5,21 +5,26 @@
 
 #include <QString>
 
-// Reads the main pane's address (on the UI thread), downloads the page and cuts its title, then
-// replaces CurrentPageTitle with it under LibraryLock and returns it; empty when the download
-// fails. Worker threads only: blocks on the UI thread and on the network.
+// Downloads the page at address and cuts its title, then replaces CurrentPageTitle with it and
+// that address under LibraryLock and returns it; empty when the download fails. Worker threads
+// only: blocks on the network.
+QString FetchPageTitleOf(const QString& address);
+// FetchPageTitleOf the main pane's address, read once on the UI thread. Worker threads only.
 QString FetchPageTitle();
 
 // Starts RecordHistoryEntry on a new thread and returns at once. Any thread.
 void AddToHistory();
 
-// Fetches the page title and reads the main pane's address, then, holding LibraryLock for the
-// database steps only, writes the history row on the main window's 历史数据库连接 and 记录集: the
-// title's row, if any, gives way to a new one with the newest id. Afterwards asks the UI thread,
-// without waiting, to refresh the history panel if it is visible. Nothing happens when the main
-// window is gone or the file cannot be used, and nothing is shown. Worker threads only.
+// Fetches the title of the page at address, then, holding LibraryLock for the database steps
+// only, writes the history row (title, address) on the main window's 历史数据库连接 and 记录集:
+// the title's row, if any, gives way to a new one with the newest id. Afterwards asks the UI
+// thread, without waiting, to refresh the history panel if it is visible. Nothing happens when
+// the main window is gone or the file cannot be used, and nothing is shown. Worker threads only.
+void RecordHistoryEntryOf(const QString& address);
+// RecordHistoryEntryOf the main pane's address, read once on the UI thread. Worker threads only.
 void RecordHistoryEntry();
 
-// What a film detail page that has loaded in the main pane sets going: FetchPageTitle on one new
-// thread and AddToHistory on another; returns at once. UI thread.
+// What a film detail page that has loaded in the main pane sets going: with the main pane's
+// address read now, FetchPageTitleOf on one new thread and RecordHistoryEntryOf on another;
+// returns at once. UI thread.
 void StartFilmPageThreads();

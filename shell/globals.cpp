@@ -17,6 +17,6 @@ void ResetGlobals()
 void ReleaseGlobals()
 {
     HookList.Release();
-    SetCurrentPageTitle({});
+    ReleaseCurrentPageTitle();
     SetSiteAddress({});
 }

@@ -61,7 +61,9 @@ QString BrowserPane::Address() const
     m_awaitingNavigation = false;
     if (m_written && (current == m_writtenUrl || (current.isEmpty() && m_writtenUrl.isEmpty())))
         return m_writtenAddress;
-    return current.toString();
+    // Encoded as the engine requested it: a decoded form ("%20" read back as a space) names
+    // another address, which a download refuses and a later write would not reach.
+    return current.toString(QUrl::FullyEncoded);
 }
 
 QString BrowserPane::LoadingAddress() const
@@ -126,7 +128,7 @@ void BrowserPane::Navigate()
 
 void BrowserPane::OnNewWindowRequested(const QUrl& requested)
 {
-    m_linkAddress = requested.toString();
+    m_linkAddress = requested.toString(QUrl::FullyEncoded);
     const std::optional<bool> result = onNewWindow ? onNewWindow() : std::nullopt;
     m_linkAddress.clear();
     if (!result)

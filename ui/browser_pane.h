@@ -16,7 +16,8 @@ public:
     static QString BlankAddress();
 
     // The page shown or being loaded. A pane given an address reads back that very text until
-    // it goes elsewhere, so the blank address reads back as " ".
+    // it goes elsewhere, so the blank address reads back as " "; any other page reads as the
+    // engine requested it, percent-escapes kept.
     QString Address() const;
     // The address of the page being loaded, once a load has begun: the last navigation of the
     // page itself that the pane let go ahead (a link, a script, a redirect, a history move or an
@@ -28,7 +29,8 @@ public:
     // Like SetAddress, but a hidden pane goes there only once it is shown, and reads the address
     // back meanwhile: a page nobody sees yet costs no renderer.
     void SetAddressWhenShown(const QString& address);
-    // The address a new window would show; meaningful only inside the new-window event.
+    // The address a new window would show, percent-escapes kept; meaningful only inside the
+    // new-window event.
     QString LinkAddress() const { return m_linkAddress; }
 
     std::function<void()> onLoadBegins;

@@ -13,8 +13,10 @@
 #include "ui/program_directory.h"
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -68,15 +70,38 @@ private:
     QString Page(int n) const { return m_server.Address(u"/detail1/%1.html"_s.arg(n)); }
     BrowserPane* MainPane() const { return m_main->Get<BrowserPane>(u"主WEB窗口"_s); }
 
+    // While shut, the program's own downloads of gated pages wait: the test moves the pane on
+    // meanwhile, as a user does while a slow site answers.
+    std::condition_variable m_gateChanged;
+    bool m_gateShut = false;
+
+    void ShutGate()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_gateShut = true;
+    }
+    void OpenGate()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_gateShut = false;
+        }
+        m_gateChanged.notify_all();
+    }
+
     // Serves page path with this title, noting the program's own downloads of it.
-    void Serve(const QString& path, const QByteArray& body, int status = 200)
+    void Serve(const QString& path, const QByteArray& body, int status = 200, bool gated = false)
     {
         m_server.On(path,
-            [this, body, status, path](
+            [this, body, status, path, gated](
                 const httplib::Request& request, httplib::Response& response) {
                 if (request.get_header_value("User-Agent").rfind("Tessik/", 0) == 0) {
-                    const std::lock_guard lock(m_mutex);
+                    std::unique_lock lock(m_mutex);
                     m_downloads << path;
+                    if (gated) {
+                        m_gateChanged.wait_for(lock, std::chrono::milliseconds(kRecorderTimeoutMs),
+                            [this] { return !m_gateShut; });
+                    }
                 }
                 response.status = status;
                 response.set_content(body.toStdString(), "text/html");
@@ -128,6 +153,10 @@ private slots:
         Serve(u"/detail1/gone-a.html"_s, "<title>Not Found</title>", 404);
         Serve(u"/detail1/gone-b.html"_s, "<title>Not Found</title>", 404);
         Serve(u"/other.html"_s, "<html><title>other</title></html>");
+        Serve(u"/detail1/slow.html"_s, FilmPage(u"慢片"_s), 200, true);
+        // The server sees paths decoded.
+        Serve(u"/detail1/7 b.html"_s, FilmPage(u"片7b"_s));
+        Serve(u"/detail1/片7.html"_s, FilmPage(u"片七"_s));
 
         RegisterLibraryControlKinds();
         m_main = LoadWindow(u"main"_s, MainWindowLibraryHandlers(BuiltInDefinition(u"main"_s)));
@@ -147,6 +176,7 @@ private slots:
         QVERIFY2(m_directory->IsValid(), qPrintable(m_directory->Error()));
         SetProgramDirectoryForTests(m_directory->Path());
         SetCurrentPageTitle({});
+        OpenGate();
         const std::lock_guard lock(m_mutex);
         m_downloads.clear();
     }
@@ -299,8 +329,8 @@ private slots:
         QCOMPARE(messages.Messages(), QStringList());
     }
 
-    // The favourite is the title fetched last, with the main pane's address at the moment of the
-    // add, even when the pane has moved on.
+    // The favourite is the title fetched last, with the address it was fetched from, even when
+    // the pane has moved on.
     void addToFavouritesAfterLeavingThePage()
     {
         QVERIFY(LoadInMainPane(Page(8)));
@@ -312,8 +342,97 @@ private slots:
 
         MessageCatcher messages;
         m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
-        QCOMPARE(TableRows(File(), "我的收藏"), QStringList { u"片8 @ "_s + other });
+        QCOMPARE(TableRows(File(), "我的收藏"), QStringList { u"片8 @ "_s + Page(8) });
         QCOMPARE(messages.Messages(), QStringList());
+    }
+
+    void pairsWhileThePaneMovesOn_data()
+    {
+        QTest::addColumn<bool>("filmPageThreads"); // false: one recorder
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("recorder; then another film page") << false << u"/detail1/2.html"_s;
+        QTest::newRow("recorder; then a page that is no film page") << false << u"/other.html"_s;
+        QTest::newRow("film page threads; then another film page") << true << u"/detail1/2.html"_s;
+        QTest::newRow("film page threads; then a page that is no film page")
+            << true << u"/other.html"_s;
+    }
+
+    // The title download is slow, and the pane moves on before it ends: the history row and the
+    // favourite both hold the slow page's title with the slow page's own address.
+    void pairsWhileThePaneMovesOn()
+    {
+        QFETCH(bool, filmPageThreads);
+        QFETCH(QString, next);
+        const QString slow = m_server.Address(u"/detail1/slow.html"_s);
+        MessageCatcher messages;
+        QVERIFY(LoadInMainPane(slow));
+        ShutGate();
+        std::shared_ptr<std::atomic<bool>> recorded;
+        if (filmPageThreads)
+            StartFilmPageThreads(); // as the load-complete handler does, on this thread
+        else
+            recorded = StartRecorder();
+        const qsizetype downloads = filmPageThreads ? 2 : 1;
+        QTRY_COMPARE_WITH_TIMEOUT(Downloads().size(), downloads, kRecorderTimeoutMs);
+        QVERIFY(LoadInMainPane(m_server.Address(next)));
+        OpenGate();
+
+        const QStringList rows { u"慢片 @ "_s + slow };
+        if (recorded)
+            QTRY_VERIFY_WITH_TIMEOUT(recorded->load(), kRecorderTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(TableRows(File(), "历史记录"), rows, kRecorderTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(CurrentPageTitle(), u"慢片"_s, kRecorderTimeoutMs);
+        QCOMPARE(Downloads(), QStringList(downloads, u"/detail1/slow.html"_s));
+        m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
+        QCOMPARE(TableRows(File(), "我的收藏"), rows);
+        QCOMPARE(messages.Messages(), QStringList());
+    }
+
+    void escapedAddress_data()
+    {
+        QTest::addColumn<QByteArray>("link"); // as the site's page writes it
+        QTest::addColumn<QString>("address"); // as stored
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("an escaped space") << QByteArray("/detail1/7%20b.html")
+                                          << u"/detail1/7%20b.html"_s << u"片7b"_s;
+        QTest::newRow("an escaped space and GBK escapes in the query")
+            << QByteArray("/detail1/7%20b.html?from=%C4%E3") << u"/detail1/7%20b.html?from=%C4%E3"_s
+            << u"片7b"_s;
+        QTest::newRow("a Chinese file name") << QByteArray("/detail1/\xe7\x89\x87" "7.html")
+                                             << u"/detail1/%E7%89%877.html"_s << u"片七"_s;
+    }
+
+    // A film page reached by a link with escapes in its address: recorded under its title with
+    // the address as requested, and opened again from the history panel at that same address.
+    void escapedAddress()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(QString, address);
+        QFETCH(QString, title);
+        const QString film = m_server.Address(address);
+        Serve(u"/links.html"_s,
+            "<html><head><meta charset=utf-8></head><body><a id=go href=\"" + link
+                + "\">film</a></body></html>");
+        QVERIFY(LoadInMainPane(m_server.Address(u"/links.html"_s)));
+        QSignalSpy loaded(MainPane(), &QWebEngineView::loadFinished);
+        MainPane()->page()->runJavaScript(u"document.getElementById('go').click()"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kRecorderTimeoutMs);
+        QCOMPARE(MainPane()->Address(), film);
+
+        QVERIFY(RecordNow());
+        QCOMPARE(TableRows(File(), "历史记录"), QStringList { title + u" @ "_s + film });
+
+        QVERIFY(LoadInMainPane(m_server.Address(u"/other.html"_s)));
+        const qsizetype before = m_server.Requests().count(address);
+        QVERIFY(OpenPanel(Panel::History));
+        loaded.clear();
+        QVERIFY(DoubleClickEntry(PanelList(Panel::History), 0));
+        QCOMPARE(MainPane()->Address(), film);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kRecorderTimeoutMs);
+        QCOMPARE(MainPane()->url(), QUrl(film));
+        QCOMPARE(m_server.Requests().count(address), before + 1);
     }
 
     void openEntry_data()

@@ -5,6 +5,7 @@
 
 #include "fault_case.h"
 #include "fixture_server.h"
+#include "library/library_lock.h"
 #include "library/sqlite.h"
 #include "library_check.h"
 #include "program_test_main.h"
@@ -167,6 +168,7 @@ private slots:
     void ContentServerFault();
     void FilmPageRecorded();
     void LibraryFileFault();
+    void CloseWhileLibraryBusy();
 
 private:
     Form* StartProgram(const QString& contentServer);
@@ -436,6 +438,44 @@ void TestProgramUnderFault::LibraryFileFault()
             u"Tessik | 链接数据库失败"_s }));
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
     Report(u"case "_s + kind + u" done"_s);
+
+    PressCloseLabel();
+}
+
+// The library file is locked by another process for the whole run, and the busy time-out is far
+// longer than the parent waits for this child: the recorder holds LibraryLock in its wait when the
+// close label is pressed, and the program must end all the same.
+void TestProgramUnderFault::CloseWhileLibraryBusy()
+{
+    QVERIFY2(!qEnvironmentVariable(kProgramDirectoryVariable).isEmpty(),
+        "no program directory given: this runs as a child of the robustness tests");
+    SetBusyTimeoutForTests(3600 * 1000);
+    FixtureServer server;
+    QVERIFY(server.Port() != 0);
+    ServeHealthyContent(server);
+    server.OnBody(kFilmPath,
+        EncodeGbk(
+            u"<html><head><meta charset=\"gbk\"><title>片一</title></head><body>片一</body></html>"_s),
+        "text/html");
+
+    Form* window = StartProgram(server.Address({}));
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(server.Address(kFilmPath));
+    QVERIFY2(WaitFor(u"the film page was fetched three times"_s,
+                 [&] { return server.Requests().count(kFilmPath) >= 3; }),
+        "the film page was not fetched for its title");
+    // Storing a title holds the lock for a moment only; the recorder holds it in its wait.
+    const auto lockHeld = [] {
+        if (!LibraryLock.try_lock())
+            return true;
+        LibraryLock.unlock();
+        return false;
+    };
+    QVERIFY2(WaitFor(u"the recorder held the library lock"_s,
+                 [&] { return lockHeld() && (QTest::qWait(500), lockHeld()); }),
+        "no recorder waited on the locked file");
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
 
     PressCloseLabel();
 }

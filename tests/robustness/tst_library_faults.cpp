@@ -109,6 +109,7 @@ private slots:
     void FilmPageRecordedExactly();
     void UnusableLibraryFile_data();
     void UnusableLibraryFile();
+    void CloseWhileRecorderWaitsOnLockedFile();
 };
 
 void TestLibraryFaults::FilmPageRecordedExactly_data()
@@ -232,6 +233,27 @@ void TestLibraryFaults::UnusableLibraryFile()
         QCOMPARE(library.Rows("历史记录"), kHistoryBefore);
         QCOMPARE(library.Rows("我的收藏"), kFavouritesBefore);
     }
+}
+
+// The close label ends the program while a recorder holds the library lock, waiting on a file
+// that another process keeps locked past the time this test waits for the program.
+void TestLibraryFaults::CloseWhileRecorderWaitsOnLockedFile()
+{
+    QTemporaryDir directory;
+    QVERIFY(MakeProgramDirectory(directory.path()));
+    const QString file = directory.filePath(u"sddc.cee"_s);
+    auto locker = std::make_unique<LibraryCheck>(file, true);
+    QVERIFY(locker->Execute("BEGIN EXCLUSIVE"));
+
+    const ChildRun run = RunChild(u"CloseWhileLibraryBusy"_s, u"locked"_s, directory.path());
+    QVERIFY2(locker->Execute("ROLLBACK"), "the lock was lost meanwhile");
+    locker.reset();
+    VERIFY_CLOSED_NORMALLY(run);
+
+    LibraryCheck library(file);
+    QCOMPARE(library.Integrity(), u"ok"_s);
+    QCOMPARE(library.Rows("历史记录"), kHistoryBefore);
+    QCOMPARE(library.Rows("我的收藏"), kFavouritesBefore);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryFaults)

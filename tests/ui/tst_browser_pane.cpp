@@ -42,6 +42,15 @@ private slots:
             u"/jump"_s, "<html><script>location.replace('/landing')</script></html>", kHtml);
         m_server.OnBody(
             u"/links"_s, "<html><body><a id=go href=/other>other</a></body></html>", kHtml);
+        // The server sees paths decoded: "/film b" is asked for as "/film%20b".
+        m_server.OnBody(u"/film b"_s, "<html><body>film</body></html>", kHtml);
+        m_server.OnBody(u"/片"_s, "<html><body>film</body></html>", kHtml);
+        m_server.OnBody(u"/escaped-links"_s,
+            "<html><body><a id=go href=\"/film%20b?w=%C4%E3\">film</a></body></html>", kHtml);
+        m_server.OnBody(u"/chinese-links"_s,
+            "<html><body><a id=go href=\"/\xe7\x89\x87\">film</a></body></html>", kHtml);
+        m_server.OnBody(u"/new-window-links"_s,
+            "<html><body><a id=go target=_blank href=\"/film%20b\">film</a></body></html>", kHtml);
     }
 
     void cleanupTestCase() { m_server.Stop(); }
@@ -71,6 +80,14 @@ private slots:
         QTest::newRow("page, then a link followed")
             << QStringList { u"/links"_s, u"click"_s } << u"/other"_s;
         QTest::newRow("blank twice") << QStringList { u" "_s, u" "_s } << u" "_s;
+        // A page reached otherwise than by a write reads as the engine asked for it: a decoded
+        // form would name another address.
+        QTest::newRow("link to an escaped space and GBK escapes: kept")
+            << QStringList { u"/escaped-links"_s, u"click"_s } << u"/film%20b?w=%C4%E3"_s;
+        QTest::newRow("link to a Chinese name: UTF-8 escapes")
+            << QStringList { u"/chinese-links"_s, u"click"_s } << u"/%E7%89%87"_s;
+        QTest::newRow("escaped space written: reads back as written")
+            << QStringList { u"/film%20b"_s } << u"/film%20b"_s;
     }
 
     // Each step is waited out; a written address reads back at once, and the final one still
@@ -105,6 +122,25 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(pane.Address(), Resolve(expected), kLoadMs);
         QTRY_VERIFY_WITH_TIMEOUT(!pane.page()->isLoading(), kLoadMs);
         QCOMPARE(pane.Address(), Resolve(expected));
+    }
+
+    // The link of a new-window request keeps its escapes, like the address.
+    void linkAddressKeepsEscapes()
+    {
+        BrowserPane pane(nullptr);
+        pane.resize(400, 300);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QString link;
+        pane.onNewWindow = [&]() -> std::optional<bool> {
+            link = pane.LinkAddress();
+            return false;
+        };
+        QSignalSpy finished(&pane, &QWebEngineView::loadFinished);
+        pane.SetAddress(m_server.Address(u"/new-window-links"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, kLoadMs);
+        pane.page()->runJavaScript(u"document.getElementById('go').click()"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(link, m_server.Address(u"/film%20b"_s), kLoadMs);
     }
 
     void neverWrittenReadsEmpty()
