@@ -8,6 +8,9 @@
 # where the library lives, and before a release.
 #
 #   scripts/test-package.sh [--port N] [--no-build]
+#
+# --no-build takes the .deb already in dist/, which must have been built for the same port
+# (scripts/package.sh --content-server http://127.0.0.1:N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then
@@ -152,7 +155,8 @@ for _ in $(seq 30); do
     sleep 3
 done
 recorded=$(rows)
-grep -qxF "$film_row" <<<"$recorded" || fail "the film page is not in $library: '$recorded'"
+grep -qxF "$film_row" <<<"$recorded" \
+    || fail "the film page is not in $library: '$recorded' (is $deb built for port $port?)"
 echo "recorded in $library: $film_row"
 [ "$(stat -c %U "$library")" = "$user" ] || fail "$library does not belong to $user"
 
