@@ -93,9 +93,13 @@ if(UNIX AND NOT APPLE)
     install(FILES ${CMAKE_BINARY_DIR}/install-stage/${TESSIK_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+    # The twice-as-large drawings go to the theme's scale-2 folders, for 2x screens.
     foreach(size 16 32 48 64 128)
         install(FILES ${tessik_icon_dir}/tessik-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${TESSIK_APP_ID}.png)
+        install(FILES ${tessik_icon_dir}/tessik-${size}@2x.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}@2/apps
             RENAME ${TESSIK_APP_ID}.png)
     endforeach()
 endif()
