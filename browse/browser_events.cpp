@@ -1,10 +1,12 @@
 #include "browse/browser_events.h"
 
+#include "browse/main_window_controls.h"
 #include "browse/navigation.h"
 #include "browse/panes.h"
 #include "remote/site_address.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
+#include "ui/labels.h"
 #include "ui/window_loader.h"
 
 #include <QAction>
@@ -16,67 +18,59 @@ static std::function<void()> g_filmPageLoaded;
 
 void SetFilmPageLoadedAction(std::function<void()> action) { g_filmPageLoaded = std::move(action); }
 
-static void SetVisible(Form* window, const QString& control, bool visible)
+static void SetVisible(QWidget* control, bool visible)
 {
-    if (auto* widget = window->Get<QWidget>(control))
-        widget->setVisible(visible);
+    if (control)
+        control->setVisible(visible);
 }
 
-static void OfferAddToFavourites(Form* window)
+static void OfferAddToFavourites()
 {
-    if (QAction* item = window->MenuItem(u"自定义右键"_s, u"加入收藏"_s))
+    if (QAction* item = AddToFavouritesItem())
         item->setVisible(true);
-}
-
-static QString MainPaneAddress(Form* window)
-{
-    auto* pane = window->Get<BrowserPane>(u"主WEB窗口"_s);
-    return pane ? pane->Address() : QString();
 }
 
 void OnMainPaneLoadBegin()
 {
-    Form* window = MainWindow();
-    if (!window)
+    if (!MainWindow())
         return;
-    SetVisible(window, u"加载遮蔽"_s, true);
+    SetVisible(LoadingMask(), true);
     // The engine may still report the page before until the new one commits.
-    auto* pane = window->Get<BrowserPane>(u"主WEB窗口"_s);
+    BrowserPane* pane = MainPane();
     if (pane && pane->LoadingAddress().contains(u"detail"_s))
-        OfferAddToFavourites(window);
+        OfferAddToFavourites();
     HookMainWindowMenus();
 }
 
 void OnMainPaneLoadComplete()
 {
-    Form* window = MainWindow();
-    if (!window)
+    if (!MainWindow())
         return;
     HookMainWindowMenus();
-    const QString address = MainPaneAddress(window);
+    const QString address = MainPaneAddress();
     // Also film pages that a redirect led to after the load began.
     if (address.contains(u"detail"_s))
-        OfferAddToFavourites(window);
+        OfferAddToFavourites();
     if (address.contains(u"detail1"_s)) {
         if (g_filmPageLoaded)
             g_filmPageLoaded();
     }
-    SetVisible(window, u"加载遮蔽"_s, false);
-    SetVisible(window, u"公告"_s, true);
+    SetVisible(LoadingMask(), false);
+    SetVisible(AnnouncementLine(), true);
 }
 
 std::optional<bool> OnMainPaneNewWindow()
 {
     Form* window = MainWindow();
-    auto* mainPane = window ? window->Get<BrowserPane>(u"主WEB窗口"_s) : nullptr;
-    if (!mainPane)
+    BrowserPane* mainPane = MainPane();
+    if (!window || !mainPane)
         return std::nullopt;
     const QString link = mainPane->LinkAddress();
     if (!IsAddressOfSite(link, SiteAddress()))
         return std::nullopt;
     if (link.contains(u"video1"_s)) {
         mainPane->hide();
-        if (auto* play = window->Get<BrowserPane>(u"播放页"_s))
+        if (BrowserPane* play = PlayPane())
             play->SetAddress(link);
         // The switch runs once the handler has returned, as a thread of its own would.
         QTimer::singleShot(0, window, ShowPlayPane);

@@ -1,5 +1,6 @@
 #include "browse/navigation.h"
 
+#include "browse/main_window_controls.h"
 #include "browse/panes.h"
 #include "remote/site_address.h"
 #include "ui/browser_pane.h"
@@ -11,28 +12,14 @@
 
 using namespace Qt::StringLiterals;
 
-static BrowserPane* MainPane()
-{
-    Form* window = MainWindow();
-    return window ? window->Get<BrowserPane>(u"主WEB窗口"_s) : nullptr;
-}
+void PopupCustomMenu(int, int, int) { PopupPageMenuAt(QCursor::pos()); }
 
-void PopupCustomMenu(int, int, int)
-{
-    if (Form* window = MainWindow())
-        window->PopupMenuAt(u"自定义右键"_s, QCursor::pos());
-}
-
-void PopupPlayPaneMenu(int, int, int)
-{
-    if (Form* window = MainWindow())
-        window->PopupMenuAt(u"播放页右键"_s, QCursor::pos());
-}
+void PopupPlayPaneMenu(int, int, int) { PopupPlayPaneMenuAt(QCursor::pos()); }
 
 void HookMainWindowMenus()
 {
     if (Form* window = MainWindow())
-        InstallMenuHook(window, PopupCustomMenu, { { window->Get<QWidget>(u"播放页"_s), PopupPlayPaneMenu } });
+        InstallMenuHook(window, PopupCustomMenu, { { PlayPane(), PopupPlayPaneMenu } });
 }
 
 void GoForward()
@@ -53,10 +40,12 @@ void ReloadPage()
         pane->reload();
 }
 
-void GoHome()
+void GoHome() { OpenInMainPane(SiteAddress()); }
+
+void OpenInMainPane(const QString& address)
 {
     if (BrowserPane* pane = MainPane())
-        pane->SetAddress(SiteAddress());
+        pane->SetAddress(address);
     ShowMainPane();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The context menus' commands on the main pane, and the routines that pop the menus up.
 
+#include <QString>
+
 // Menu routines for the right-button hooks: pop up the main window's menu at the mouse.
 void PopupCustomMenu(int x, int y, int unused);
 void PopupPlayPaneMenu(int x, int y, int unused);
@@ -14,3 +16,5 @@ void GoBack();
 void ReloadPage();
 void GoHome();
 void OnPlayPaneMenu();
+// Sends the main pane to the address and shows it. UI thread.
+void OpenInMainPane(const QString& address);

@@ -1,69 +1,85 @@
 #include "browse/panes.h"
 
+#include "browse/main_window_controls.h"
 #include "browse/navigation.h"
 #include "remote/site_address.h"
 #include "ui/browser_pane.h"
-#include "ui/form.h"
 #include "ui/image_button.h"
+#include "ui/labels.h"
 #include "ui/program_directory.h"
-#include "ui/window_loader.h"
 
 #include <QUrl>
 #include <QWebEnginePage>
 
 #include <array>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// The columns of the pane state table, written left to right. The TV pane's address column
-// comes right after the TV pane.
-enum class Column { Control, TvAddress };
+// The columns of the pane state table, written left to right: a control shown or hidden, the TV
+// pane's address (right after the TV pane), a tab enabled or disabled.
+enum class Column { Shown, TvAddress, Enabled };
 struct StateColumn {
-    const char16_t* control;
-    Column kind = Column::Control;
+    QWidget* (*control)();
+    Column kind;
 };
+template <auto Accessor> QWidget* Widget() { return Accessor(); }
 constexpr std::array kColumns {
-    StateColumn { u"播放页" }, StateColumn { u"播放遮蔽" }, StateColumn { u"主WEB窗口" },
-    StateColumn { u"网络电视" }, StateColumn { u"网络电视", Column::TvAddress },
-    StateColumn { u"网络电视列表提示" }, StateColumn { u"加载遮蔽" }, StateColumn { u"电影资讯" },
-    StateColumn { u"播放页图片" }, StateColumn { u"公告" }, StateColumn { u"播放" },
-    StateColumn { u"电影" }, StateColumn { u"资讯" }, StateColumn { u"收藏" }, StateColumn { u"电视" },
+    StateColumn { Widget<PlayPane>, Column::Shown }, StateColumn { Widget<PlayHintStrip>, Column::Shown },
+    StateColumn { Widget<MainPane>, Column::Shown }, StateColumn { Widget<TvPane>, Column::Shown },
+    StateColumn { Widget<TvPane>, Column::TvAddress }, StateColumn { Widget<TvListHint>, Column::Shown },
+    StateColumn { Widget<LoadingMask>, Column::Shown }, StateColumn { Widget<NewsPane>, Column::Shown },
+    StateColumn { Widget<PlayPlaceholder>, Column::Shown }, StateColumn { Widget<AnnouncementLine>, Column::Shown },
+    StateColumn { Widget<PlayTab>, Column::Enabled }, StateColumn { Widget<MoviesTab>, Column::Enabled },
+    StateColumn { Widget<NewsTab>, Column::Enabled }, StateColumn { Widget<FavouritesTab>, Column::Enabled },
+    StateColumn { Widget<TvTab>, Column::Enabled },
 };
 
 // One letter a column: V shown, H hidden, d disabled, e enabled, b blank address, - not written.
-constexpr const char* kMainRow        = "HHVHbH-HHVedeee";
-constexpr const char* kPlayRow        = "VVHHbHHHHHdeeee";
-constexpr const char* kPlaceholderRow = "VVHHbH-HVHdeeee";
-constexpr const char* kTvRow          = "HHHV-V-HHHeeeed";
-constexpr const char* kNewsRow        = "HHHHbH-VHHeedee";
-
-void WriteStateRow(const char* row)
+constexpr bool RowFits(std::string_view row)
 {
-    Form* window = MainWindow();
-    if (!window)
-        return;
-    for (size_t i = 0; i < kColumns.size(); ++i) {
-        const QString name = QString::fromUtf16(kColumns[i].control);
-        const char cell = row[i];
-        if (cell == '-')
-            continue;
-        if (kColumns[i].kind == Column::TvAddress) {
-            if (auto* pane = window->Get<BrowserPane>(name))
-                pane->SetAddress(BrowserPane::BlankAddress());
-        } else if (cell == 'V' || cell == 'H') {
-            if (auto* control = window->Get<QWidget>(name))
-                control->setVisible(cell == 'V');
-        } else if (auto* button = window->Get<ImageButton>(name)) {
-            button->SetDisabled(cell == 'd');
-        }
+    if (row.size() != kColumns.size())
+        return false;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const std::string_view letters = kColumns[i].kind == Column::Shown ? "VH-"
+            : kColumns[i].kind == Column::TvAddress                       ? "b-"
+                                                                           : "de-";
+        if (letters.find(row[i]) == std::string_view::npos)
+            return false;
     }
+    return true;
 }
 
-BrowserPane* Pane(const QString& name)
+constexpr std::string_view kMainRow        = "HHVHbH-HHVedeee";
+constexpr std::string_view kPlayRow        = "VVHHbHHHHHdeeee";
+constexpr std::string_view kPlaceholderRow = "VVHHbH-HVHdeeee";
+constexpr std::string_view kTvRow          = "HHHV-V-HHHeeeed";
+constexpr std::string_view kNewsRow        = "HHHHbH-VHHeedee";
+static_assert(RowFits(kMainRow) && RowFits(kPlayRow) && RowFits(kPlaceholderRow) && RowFits(kTvRow)
+    && RowFits(kNewsRow));
+
+void WriteStateRow(std::string_view row)
 {
-    Form* window = MainWindow();
-    return window ? window->Get<BrowserPane>(name) : nullptr;
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+        const char cell = row[i];
+        QWidget* control = kColumns[i].control();
+        if (cell == '-' || !control)
+            continue;
+        switch (kColumns[i].kind) {
+        case Column::TvAddress:
+            if (auto* pane = qobject_cast<BrowserPane*>(control))
+                pane->SetAddress(BrowserPane::BlankAddress());
+            break;
+        case Column::Shown:
+            control->setVisible(cell == 'V');
+            break;
+        case Column::Enabled:
+            if (auto* button = qobject_cast<ImageButton*>(control))
+                button->SetDisabled(cell == 'd');
+            break;
+        }
+    }
 }
 
 // Lets a hidden pane's page go with its renderer; gives whether it went.
@@ -82,19 +98,18 @@ bool Discard(BrowserPane* pane)
 // A film's page stays, playing.
 void ReleaseHiddenPages()
 {
-    for (const char16_t* name : { u"电影资讯", u"网络电视" }) {
-        BrowserPane* pane = Pane(QString::fromUtf16(name));
+    for (BrowserPane* pane : { NewsPane(), TvPane() }) {
         if (!Discard(pane))
             continue;
         // Its next page comes with a new page widget, which takes our menu like the one before.
         QObject::connect(pane, &QWebEngineView::loadFinished, pane, HookMainWindowMenus, Qt::SingleShotConnection);
     }
-    BrowserPane* play = Pane(u"播放页"_s);
+    BrowserPane* play = PlayPane();
     if (play && play->Address() == LocalPageAddress(u"tv/kongxian.html"_s))
         Discard(play);
 }
 
-void SwitchTo(const char* row)
+void SwitchTo(std::string_view row)
 {
     WriteStateRow(row);
     ReleaseHiddenPages();
@@ -113,7 +128,7 @@ void ShowNewsPane() { SwitchTo(kNewsRow); }
 
 void OnPlayTabClick()
 {
-    BrowserPane* play = Pane(u"播放页"_s);
+    BrowserPane* play = PlayPane();
     if (play && play->Address() == BrowserPane::BlankAddress())
         SwitchTo(kPlaceholderRow);
     else
@@ -124,7 +139,7 @@ void OnMoviesTabClick() { ShowMainPane(); }
 
 void OnTvTabClick()
 {
-    if (BrowserPane* tv = Pane(u"网络电视"_s))
+    if (BrowserPane* tv = TvPane())
         tv->SetAddress(LocalPageAddress(u"tv/tv.htm"_s));
     ShowTvPane();
 }
@@ -132,6 +147,6 @@ void OnTvTabClick()
 void OnNewsTabClick()
 {
     ShowNewsPane();
-    if (BrowserPane* news = Pane(u"电影资讯"_s))
+    if (BrowserPane* news = NewsPane())
         news->SetAddress(SiteAddress() + u"html/part/index17.html"_s);
 }

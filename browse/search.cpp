@@ -1,20 +1,12 @@
 #include "browse/search.h"
 
-#include "browse/panes.h"
+#include "browse/main_window_controls.h"
+#include "browse/navigation.h"
 #include "remote/gbk.h"
 #include "remote/site_address.h"
-#include "ui/browser_pane.h"
 #include "ui/edit_box.h"
-#include "ui/form.h"
-#include "ui/window_loader.h"
 
 using namespace Qt::StringLiterals;
-
-static EditBox* SearchBox()
-{
-    Form* window = MainWindow();
-    return window ? window->Get<EditBox>(u"搜索框"_s) : nullptr;
-}
 
 QString SearchAddress(const QString& siteAddress, const QString& word)
 {
@@ -25,13 +17,8 @@ QString SearchAddress(const QString& siteAddress, const QString& word)
 
 static void RunSearch()
 {
-    EditBox* box = SearchBox();
-    Form* window = MainWindow();
-    if (!box || !window)
-        return;
-    if (auto* pane = window->Get<BrowserPane>(u"主WEB窗口"_s))
-        pane->SetAddress(SearchAddress(SiteAddress(), box->text()));
-    ShowMainPane();
+    if (const EditBox* box = SearchBox())
+        OpenInMainPane(SearchAddress(SiteAddress(), box->text()));
 }
 
 void OnSearchBoxMouseDown()

@@ -2,10 +2,11 @@
 #include "library/favourites.h"
 
 #include "library/current_page_title.h"
-#include "library/favourites_panel.h"
+#include "library/library_controls.h"
 #include "library/library_lock.h"
 #include "library/library_paths.h"
 #include "library/recordset.h"
+#include "library/side_panels.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
 #include "ui/window_loader.h"
@@ -29,8 +30,8 @@ void AddToFavourites()
     const QPointer<Form> window = MainWindow();
     if (!window)
         return;
-    const QPointer<DatabaseConnection> connection = window->Get<DatabaseConnection>(u"数据库"_s);
-    const QPointer<Recordset> recordset = window->Get<Recordset>(u"记录集"_s);
+    const QPointer<DatabaseConnection> connection = FavouritesConnection();
+    const QPointer<Recordset> recordset = MainWindowRecordset();
     if (!connection || !recordset)
         return;
 

@@ -2,13 +2,13 @@
 #include "library/history_recorder.h"
 
 #include "library/current_page_title.h"
-#include "library/history_panel.h"
 #include "library/history_row.h"
 #include "library/library_controls.h"
 #include "library/library_lock.h"
 #include "library/library_paths.h"
-#include "library/main_pane.h"
+#include "library/main_pane_access.h"
 #include "library/recordset.h"
+#include "library/side_panels.h"
 #include "ui/form.h"
 #include "ui/ui_thread.h"
 #include "ui/window_loader.h"
@@ -47,8 +47,8 @@ std::optional<RecorderTarget> ReadRecorderTarget()
         if (!window)
             return std::nullopt;
         RecorderTarget target;
-        target.connection = window->Get<DatabaseConnection>(u"历史数据库连接"_s);
-        target.recordset = window->Get<Recordset>(u"记录集"_s);
+        target.connection = HistoryConnection();
+        target.recordset = MainWindowRecordset();
         target.life = LibraryControlsLifeOf(window);
         if (!target.connection || !target.recordset || !target.life)
             return std::nullopt;
@@ -75,7 +75,7 @@ QString FetchPageTitleOf(const QString& address)
     return title;
 }
 
-QString FetchPageTitle() { return FetchPageTitleOf(OnUiThread(MainPaneAddress)); }
+QString FetchPageTitle() { return FetchPageTitleOf(OnUiThread(AddressInMainPane)); }
 
 void AddToHistory() { StartDetached(RecordHistoryEntry); }
 
@@ -101,12 +101,12 @@ void RecordHistoryEntryOf(const QString& address)
 
 // The pane may have moved on by the time a worker could look: the address is read once, and the
 // title downloaded and the row written are both of that one address.
-void RecordHistoryEntry() { RecordHistoryEntryOf(OnUiThread(MainPaneAddress)); }
+void RecordHistoryEntry() { RecordHistoryEntryOf(OnUiThread(AddressInMainPane)); }
 
 void StartFilmPageThreads()
 {
     // Read here, on the UI thread within the load-complete handler: the page that qualified.
-    const QString address = MainPaneAddress();
+    const QString address = AddressInMainPane();
     StartDetached([address] { FetchPageTitleOf(address); });
     StartDetached([address] { RecordHistoryEntryOf(address); });
 }

@@ -11,6 +11,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+const QString kDatabaseConnection = u"database connection"_s;
+const QString kFavouritesConnection = u"数据库"_s;
+const QString kHistoryConnection = u"历史数据库连接"_s;
+const QString kRecordset = u"记录集"_s;
+
+template <class Kind> Kind* MainWindowControl(const QString& name)
+{
+    Form* window = MainWindow();
+    return window ? window->Get<Kind>(name) : nullptr;
+}
 
 // A child of the window made before its first database control. Children are deleted in the
 // order they were made, so this one goes first and marks the controls gone, under the lock, while
@@ -53,7 +63,7 @@ void GuardControlsOf(Form* window)
 
 void RegisterLibraryControlKinds()
 {
-    RegisterControlKind(u"database connection"_s, [](Form* window) -> QObject* {
+    RegisterControlKind(kDatabaseConnection, [](Form* window) -> QObject* {
         GuardControlsOf(window);
         return new DatabaseConnection(window);
     });
@@ -67,6 +77,21 @@ std::shared_ptr<const LibraryControlsLife> LibraryControlsLifeOf(const Form* win
 {
     const LibraryControlsGuard* guard = GuardOf(window);
     return guard ? guard->Life() : nullptr;
+}
+
+DatabaseConnection* FavouritesConnection() { return MainWindowControl<DatabaseConnection>(kFavouritesConnection); }
+DatabaseConnection* HistoryConnection() { return MainWindowControl<DatabaseConnection>(kHistoryConnection); }
+Recordset* MainWindowRecordset() { return MainWindowControl<Recordset>(kRecordset); }
+
+const WindowNeeds& MainWindowLibraryNeeds()
+{
+    static const WindowNeeds needs { .controls = {
+                                         { kFavouritesConnection, kDatabaseConnection },
+                                         { kHistoryConnection, kDatabaseConnection },
+                                         { kRecordset, u"recordset"_s },
+                                     },
+        .menuItems = {} };
+    return needs;
 }
 
 #include "library_controls.moc"

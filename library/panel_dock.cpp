@@ -20,7 +20,7 @@ public:
     explicit PanelDock(Form* panel)
         : QObject(panel)
         , m_panel(panel)
-        , m_tick(panel->Get<QTimer>(u"时钟1"_s))
+        , m_tick(panel->Get<QTimer>(PanelDockTickName()))
     {
         Docks().insert(panel, this);
         m_panel->installEventFilter(this);
@@ -112,6 +112,8 @@ private:
 };
 
 } // namespace
+
+QString PanelDockTickName() { return u"时钟1"_s; }
 
 void DockPanel(Form* panel)
 {

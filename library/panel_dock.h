@@ -1,6 +1,8 @@
 // Keeping a side panel against the main window's right edge.
 #pragma once
 
+#include <QString>
+
 class Form;
 
 // Puts panel with its left at the main window's left plus its width and its top at the main
@@ -9,3 +11,5 @@ class Form;
 // panel's place with its docked place, and rests while they agree. Nothing without a panel or a
 // main window. UI thread.
 void DockPanel(Form* panel);
+// The layout name of the panel's tick, the timer that calls DockPanel.
+QString PanelDockTickName();

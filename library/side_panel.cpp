@@ -1,9 +1,8 @@
 // What the history and favourites panels share.
 #include "library/side_panel.h"
 
-#include "browse/panes.h"
 #include "library/library_paths.h"
-#include "library/main_pane.h"
+#include "library/main_pane_access.h"
 #include "library/panel_dock.h"
 #include "ui/form.h"
 #include "ui/list_box.h"
@@ -60,11 +59,37 @@ QString SelectedEntryText(const ListBox& list) { return list.ItemText(list.Selec
 
 const QString kUnusableFile = u"连接数据库失败"_s;
 
+WindowNeeds NeedsOf(const SidePanel& panel)
+{
+    return { .controls = {
+                 { panel.connection, u"database connection"_s },
+                 { panel.recordset, u"recordset"_s },
+                 { panel.list, u"list box"_s },
+                 { PanelDockTickName(), u"timer"_s },
+             },
+        .menuItems = {} };
+}
+
 } // namespace
 
-void ShowSidePanel(const SidePanel& panel)
+Handlers SidePanelHandlers(const SidePanel& panel)
 {
-    const QPointer<Form> window = LoadWindow(panel.window, panel.handlers());
+    Handlers h;
+    const SidePanelHandlerNames& names = panel.handlerNames;
+    h.actions = {
+        { names.created, [&panel] { RefreshSidePanel(panel); } },
+        { u"DockPanel"_s, [&panel] { DockPanel(FindWindow(panel.window)); } },
+        { names.open, [&panel] { OpenSidePanelEntry(panel); } },
+        { names.clear, [&panel] { ClearSidePanel(panel); } },
+        { names.deleteOne, [&panel] { DeleteSidePanelEntry(panel); } },
+        { names.close, [&panel] { CloseSidePanel(panel); } },
+    };
+    return h;
+}
+
+void ShowSidePanel(const SidePanel& panel, const Handlers& handlers)
+{
+    const QPointer<Form> window = LoadWindow(panel.window, handlers, NeedsOf(panel));
     if (window)
         window->show();
 }
@@ -130,8 +155,7 @@ void OpenSidePanelEntry(const SidePanel& panel)
     c.recordset->Run(panel.nameQuery, SelectedEntryText(*c.list));
     QString address;
     c.recordset->ReadField(u"url"_s, address);
-    SetMainPaneAddress(address);
-    ShowMainPane();
+    ShowInMainPane(address);
     CloseBoth(c);
 }
 

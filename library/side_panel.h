@@ -2,10 +2,18 @@
 #pragma once
 
 #include "library/recordset.h"
+#include "ui/window_loader.h"
 
 #include <QString>
 
-struct Handlers;
+// The names a panel's layout binds its events to, beside DockPanel for its tick.
+struct SidePanelHandlerNames {
+    QString created; // docks and fills the panel
+    QString open; // an entry double-clicked
+    QString clear; // 删除全部
+    QString deleteOne; // 删除选中
+    QString close;
+};
 
 // One panel: its window definition, its controls by layout name, its statements and texts.
 struct SidePanel {
@@ -21,14 +29,17 @@ struct SidePanel {
     // The history panel says "连接数据库失败" when its list cannot be read; the favourites panel
     // falls back to its placeholder without a word.
     bool reportsUnreadableList;
-    // The handlers its layout binds; DockPanel docks this very panel.
-    const Handlers& (*handlers)();
+    SidePanelHandlerNames handlerNames;
 };
+
+// The handlers the panel's layout binds, each acting on this very panel.
+Handlers SidePanelHandlers(const SidePanel& panel);
 
 // Every function runs on the UI thread and does nothing when the panel is not loaded.
 
-// Loads the panel (its created event refreshes it) and shows it; an open panel is only shown.
-void ShowSidePanel(const SidePanel& panel);
+// Loads the panel with handlers (its created event refreshes it) and shows it; an open panel is
+// only shown.
+void ShowSidePanel(const SidePanel& panel, const Handlers& handlers);
 // Docks the panel, then fills its list.
 void RefreshSidePanel(const SidePanel& panel);
 // RefreshSidePanel only while the panel is visible.

@@ -1,14 +1,15 @@
 #include "shell/handlers.h"
 
 #include "browse/browser_events.h"
+#include "browse/main_window_controls.h"
 #include "browse/navigation.h"
 #include "browse/panes.h"
 #include "browse/search.h"
 #include "library/favourites.h"
-#include "library/favourites_panel.h"
-#include "library/history_panel.h"
 #include "library/history_recorder.h"
 #include "library/library_controls.h"
+#include "library/main_pane_access.h"
+#include "library/side_panels.h"
 #include "shell/chrome.h"
 #include "shell/main_window.h"
 #include "ui/window_loader.h"
@@ -54,9 +55,23 @@ const Handlers& MainWindowHandlers()
     return handlers;
 }
 
+const WindowNeeds& MainWindowAllNeeds()
+{
+    static const WindowNeeds needs = [] {
+        WindowNeeds n = MainWindowNeeds();
+        n.controls << MainWindowLibraryNeeds().controls;
+        n.menuItems << MainWindowLibraryNeeds().menuItems;
+        return n;
+    }();
+    return needs;
+}
+
+void LinkLibraryToMainPane() { SetMainPaneAccess({ .address = MainPaneAddress, .open = OpenInMainPane }); }
+
 void LoadMainWindow()
 {
     RegisterLibraryControlKinds();
     SetFilmPageLoadedAction(StartFilmPageThreads);
-    LoadWindow(u"main"_s, MainWindowHandlers());
+    LinkLibraryToMainPane();
+    LoadWindow(u"main"_s, MainWindowHandlers(), MainWindowAllNeeds());
 }

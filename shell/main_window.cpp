@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "browse/main_window_controls.h"
 #include "browse/navigation.h"
 #include "browse/panes.h"
 #include "remote/site_address.h"
@@ -42,10 +43,8 @@ void NudgeMainWindow(QPoint offset)
 void SetPlayHint(const QString& text)
 {
     OnUiThread([&] {
-        if (Form* window = MainWindow()) {
-            if (auto* strip = window->Get<Label>(u"播放遮蔽"_s))
-                strip->SetCaption(text);
-        }
+        if (Label* strip = PlayHintStrip())
+            strip->SetCaption(text);
     });
 }
 }
@@ -54,12 +53,11 @@ void SetHintWaits(const HintWaits& waits) { g_hintWaits = waits; }
 
 void OnMainWindowCreated()
 {
-    Form* window = MainWindow();
-    if (!window)
+    if (!MainWindow())
         return;
-    if (auto* movies = window->Get<ImageButton>(u"电影"_s))
+    if (ImageButton* movies = MoviesTab())
         movies->SetDisabled(true);
-    if (auto* play = window->Get<BrowserPane>(u"播放页"_s))
+    if (BrowserPane* play = PlayPane())
         play->SetAddressWhenShown(LocalPageAddress(u"tv/kongxian.html"_s));
     HookMainWindowMenus();
     FetchSiteAddress();
@@ -88,8 +86,8 @@ void ShowPlayHints(std::stop_token stop)
     if (!WaitUnlessStopped(stop, waits.first))
         return;
     const bool playing = OnUiThread([] {
-        Form* window = MainWindow();
-        return window && ControlVisible(window->Get<QWidget>(u"播放页"_s));
+        const BrowserPane* play = PlayPane();
+        return play && ControlVisible(play);
     });
     if (!playing)
         return;

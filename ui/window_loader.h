@@ -4,10 +4,13 @@
 #include "ui/layout_file.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class Form;
 class QObject;
@@ -19,17 +22,36 @@ struct Handlers {
     QHash<QString, std::function<std::optional<bool>()>> newWindow;
 };
 
-// Non-visual kinds that another layer provides (the database controls); made with the window
-// as parent. UI thread, before windows that use the kind are loaded.
+// What the code reaches in a window by name: controls with the kind their rows must give, and
+// menus with an item of theirs (an empty item: the menu alone).
+struct WindowNeeds {
+    QList<std::pair<QString, QString>> controls; // name, kind
+    QList<std::pair<QString, QString>> menuItems; // menu, item
+};
+
+// Non-visual kinds that another layer provides (the database controls), with no look keys and
+// no events; made with the window as parent. UI thread, before windows that use the kind are
+// loaded.
 using ControlFactory = std::function<QObject*(Form* window)>;
 void RegisterControlKind(const QString& kind, ControlFactory factory);
 
+// What keeps a definition from loading, one text a fault: a kind no layer provides in a control
+// row, a look key or an event its kind does not have, a bound name with no handler of its event
+// in the table, a handler of the table that nothing binds, a control or menu item of needs it
+// lacks. Empty when it may load. UI thread.
+QStringList DefinitionFaults(const WindowDef& definition, const Handlers& handlers, const WindowNeeds& needs = {});
+// Calls visit for each event of the definition that names a handler, menus' included.
+void ForEachBinding(const WindowDef& definition,
+    const std::function<void(const QString& event, const QString& handler)>& visit);
+
 // Loads a window: creates it from its definition (":/layouts/<name>.layout", spaces as "_")
 // unless it exists, firing its created event, and shows it if it is visible at creation.
-// Gives the existing window unchanged otherwise. UI thread.
-Form* LoadWindow(const QString& definitionName, const Handlers& handlers);
-// The same from a parsed definition (tests use their own).
-Form* LoadWindow(const WindowDef& definition, const Handlers& handlers);
+// Gives the existing window unchanged otherwise. A built-in definition with faults ends the
+// program with them, as a malformed one does. UI thread.
+Form* LoadWindow(const QString& definitionName, const Handlers& handlers, const WindowNeeds& needs = {});
+// The same from a parsed definition (tests use their own); one with faults loads nothing and
+// gives nullptr, each fault said in a warning.
+Form* LoadWindow(const WindowDef& definition, const Handlers& handlers, const WindowNeeds& needs = {});
 // The window of that definition while it exists, else nullptr. UI thread.
 Form* FindWindow(const QString& definitionName);
 // The program's main window while it exists, else nullptr. UI thread.

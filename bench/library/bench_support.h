@@ -2,9 +2,9 @@
 // the main window without its browser panes, and medians.
 #pragma once
 
-#include "library/favourites_panel.h"
-#include "library/history_panel.h"
+#include "library/side_panels.h"
 #include "library/library_file.h"
+#include "tests/support/inert_handlers.h"
 #include "ui/program_directory.h"
 #include "ui/window_loader.h"
 
@@ -44,7 +44,7 @@ inline Form* LoadBenchMainWindow()
     WindowDef def = BuiltInDefinition(QStringLiteral("main"));
     def.controls.removeIf(
         [](const ControlDef& c) { return c.kind == QStringLiteral("browser pane"); });
-    Handlers handlers;
+    Handlers handlers = InertHandlers(def);
     handlers.actions[QStringLiteral("ShowHistoryPanel")] = ShowHistoryPanel;
     handlers.actions[QStringLiteral("ShowFavouritesPanel")] = ShowFavouritesPanel;
     return LoadWindow(def, handlers);

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "library/favourites.h"
-#include "library/favourites_panel.h"
-#include "library/history_panel.h"
+#include "library/side_panels.h"
 #include "library/history_recorder.h"
 #include "library/recordset.h"
+#include "inert_handlers.h"
 #include "library_fixture.h"
 #include "ui/form.h"
 #include "ui/image_button.h"
@@ -25,30 +25,7 @@
 // handler that does nothing.
 inline Handlers MainWindowLibraryHandlers(const WindowDef& def)
 {
-    Handlers h;
-    auto bind = [&](const QString& event, const QString& handler) {
-        if (handler.isEmpty())
-            return;
-        if (event == QStringLiteral("key down"))
-            h.keyDown[handler] = [](int) {};
-        else if (event == QStringLiteral("new window"))
-            h.newWindow[handler] = [] { return std::optional<bool>(); };
-        else
-            h.actions[handler] = [] {};
-    };
-    for (auto it = def.events.cbegin(); it != def.events.cend(); ++it)
-        bind(it.key(), it.value());
-    for (const QList<ControlDef>* controls : { &def.controls, &def.nonVisual }) {
-        for (const ControlDef& c : *controls) {
-            for (auto it = c.events.cbegin(); it != c.events.cend(); ++it)
-                bind(it.key(), it.value());
-        }
-    }
-    for (const MenuDef& m : def.menus) {
-        bind(QStringLiteral("selected"), m.selectedHandler);
-        for (const MenuItemDef& item : m.items)
-            bind(QStringLiteral("selected"), item.selectedHandler);
-    }
+    Handlers h = InertHandlers(def);
     h.actions[QStringLiteral("ShowHistoryPanel")] = ShowHistoryPanel;
     h.actions[QStringLiteral("ShowFavouritesPanel")] = ShowFavouritesPanel;
     h.actions[QStringLiteral("AddToFavourites")] = AddToFavourites;

@@ -1,6 +1,7 @@
 // The library with the real main window and its browser panes: titles fetched from the page in
 // the main pane, recorder threads writing the history, and entries opened in the main pane.
 #include "browse/panes.h"
+#include "shell/handlers.h"
 #include "fixture_server.h"
 #include "library/current_page_title.h"
 #include "library/library_controls.h"
@@ -159,6 +160,7 @@ private slots:
         Serve(u"/detail1/片7.html"_s, FilmPage(u"片七"_s));
 
         RegisterLibraryControlKinds();
+        LinkLibraryToMainPane();
         m_main = LoadWindow(u"main"_s, MainWindowLibraryHandlers(BuiltInDefinition(u"main"_s)));
         QVERIFY(m_main);
         QVERIFY(MainPane());

@@ -8,6 +8,7 @@
 #include "ui/labels.h"
 #include "ui/list_box.h"
 #include "ui/window_loader.h"
+#include "inert_handlers.h"
 #include "web_test_setup.h"
 
 #include <QApplication>
@@ -137,7 +138,7 @@ class TestWindowLayout : public QObject {
     Q_OBJECT
 
 private:
-    QHash<QString, Form*> m_plain; // loaded with no handlers at all
+    QHash<QString, Form*> m_plain; // loaded with handlers that do nothing
     QHash<QString, Form*> m_recorded; // copies whose handlers record their names
     QStringList m_fired;
     QList<QUrl> m_opened;
@@ -172,7 +173,7 @@ private slots:
         // Keep the real pointer off the windows: only the test's own moves may hover.
         QCursor::setPos(QPoint(1279, 799));
         for (const QString& name : { kMain, kHistory, kFavourites }) {
-            m_plain[name] = LoadWindow(name, Handlers {});
+            m_plain[name] = LoadWindow(name, InertHandlers(BuiltInDefinition(name)));
             QVERIFY(m_plain[name]);
             WindowDef copy = BuiltInDefinition(name);
             copy.name = name + u" (recorded)"_s;

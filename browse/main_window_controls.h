@@ -1,0 +1,48 @@
+#pragma once
+// The main window's controls and menus as the code reaches them: the one place that knows their
+// layout names. All UI thread; a control accessor gives nullptr while the main window or the
+// control is gone.
+
+#include <QString>
+
+class BrowserPane;
+class EditBox;
+class ImageButton;
+class Label;
+class LinkLabel;
+class QAction;
+class QPoint;
+class QWidget;
+class TransparentLabel;
+struct WindowNeeds;
+
+BrowserPane* MainPane();
+BrowserPane* PlayPane();
+BrowserPane* NewsPane();
+BrowserPane* TvPane();
+QWidget* PlayPlaceholder();
+Label* PlayHintStrip();
+Label* LoadingMask();
+TransparentLabel* TvListHint();
+TransparentLabel* TipsLine();
+LinkLabel* AnnouncementLine();
+EditBox* SearchBox();
+ImageButton* PlayTab();
+ImageButton* MoviesTab();
+ImageButton* TvTab();
+ImageButton* NewsTab();
+ImageButton* FavouritesTab();
+
+// The page menu's item that offers adding the film to the favourites.
+QAction* AddToFavouritesItem();
+// Pop the page menu or the play pane's menu up at a screen position; the chosen item or nullptr.
+// Run a modal loop.
+QAction* PopupPageMenuAt(const QPoint& screenPosition);
+QAction* PopupPlayPaneMenuAt(const QPoint& screenPosition);
+
+// The main pane's address; empty while the pane is gone.
+QString MainPaneAddress();
+
+// Every control and menu above with its kind: loading the main window checks them against its
+// definition.
+const WindowNeeds& MainWindowNeeds();

@@ -1,0 +1,31 @@
+// The history panel (the recorded film pages, newest first) and the favourites panel (the films
+// the user added, in the order the database gives them), docked in the same place at the main
+// window's right.
+#pragma once
+
+#include "ui/window_loader.h"
+
+// All UI thread; each does nothing while its panel is not loaded.
+//
+// In each panel: a double-clicked entry sends the main pane to the url of the row of that name
+// (the empty address when none matches) and shows it; 删除全部 deletes every row and 删除选中 the
+// rows named as the selected entry (the empty name when none is selected), without asking, and
+// refresh; the close label closes the panel, which destroys it. An empty table shows
+// "您还没有任何查看电影" or "您还没有任何收藏"; a history file that cannot be opened or read says
+// "连接数据库失败" (no title of its own) first, running a modal loop, while the favourites panel
+// shows its placeholder without a word.
+
+// The image buttons 图形按钮1 and 收藏: load the panel (creating it docks and fills it) and show
+// it; an open panel is only shown.
+void ShowHistoryPanel();
+void ShowFavouritesPanel();
+// Dock and refill the panel if it is visible at this moment: what a recorder asks the UI thread
+// to run, and what follows an add to the favourites.
+void RefreshHistoryPanelIfVisible();
+void RefreshFavouritesPanelIfVisible();
+// Fills 历史记录列表框 from 历史记录.
+void LoadHistoryList();
+
+// The handlers each panel's layout binds; its tick's DockPanel docks that panel.
+const Handlers& HistoryPanelHandlers();
+const Handlers& FavouritesPanelHandlers();
