@@ -1,8 +1,10 @@
 #include "ui/layout_file.h"
 
-#include <functional>
-
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -237,4 +239,79 @@ std::optional<WindowDef> ParseLayout(const QString& text, QString* error)
         return std::nullopt;
     }
     return def;
+}
+
+std::optional<QString> ExpandLayoutTemplate(
+    const QString& text, const std::function<QString(const QString& name)>& templateText, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QString templateName;
+    QHash<QString, QString> values;
+    for (const QString& rawLine : text.split(u'\n')) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList f = SplitOutsideQuotes(line, u'|');
+        const QString head = f[0].trimmed();
+        if (head == u"template"_s && f.size() == 2 && templateName.isEmpty())
+            templateName = f[1].trimmed();
+        else if (head == u"value"_s && f.size() == 3 && !values.contains(f[1].trimmed()))
+            values.insert(f[1].trimmed(), f[2].trimmed());
+        else if (templateName.isEmpty() && values.isEmpty())
+            return text; // a layout of its own
+        else
+            return fail(u"not a template value: %1"_s.arg(line));
+    }
+    if (templateName.isEmpty())
+        return values.isEmpty() ? std::optional<QString>(text) : fail(u"values without a template"_s);
+
+    QString expanded = templateText(templateName);
+    if (expanded.isEmpty())
+        return fail(u"no template %1"_s.arg(templateName));
+    static const QRegularExpression key(u"\\{([^{}]+)\\}"_s);
+    QSet<QString> used;
+    QString missing;
+    expanded = [&] {
+        QString out;
+        qsizetype from = 0;
+        for (auto it = key.globalMatch(expanded); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(expanded).mid(from, m.capturedStart() - from);
+            const QString name = m.captured(1);
+            if (!values.contains(name) && missing.isEmpty())
+                missing = name;
+            out += values.value(name);
+            used.insert(name);
+            from = m.capturedEnd();
+        }
+        out += QStringView(expanded).mid(from);
+        return out;
+    }();
+    if (!missing.isEmpty())
+        return fail(u"no value for {%1}"_s.arg(missing));
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!used.contains(it.key()))
+            return fail(u"value %1 stands for nothing in %2"_s.arg(it.key(), templateName));
+    }
+
+    // Control rows go in the places the template gives them, by their row numbers.
+    QStringList lines = expanded.split(u'\n');
+    QList<qsizetype> places;
+    QList<std::pair<int, QString>> rows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bool isRow = false;
+        const int row = SplitOutsideQuotes(lines[i], u'|')[0].trimmed().toInt(&isRow);
+        if (isRow) {
+            places << i;
+            rows << std::pair(row, lines[i]);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < places.size(); ++i)
+        lines[places[i]] = rows[i].second;
+    return lines.join(u'\n');
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Design values of one control or window, as "key: value" items.
@@ -67,3 +68,12 @@ std::optional<WindowDef> ParseLayout(const QString& text, QString* error = nullp
 
 // Splits at separator characters that stand outside double quotes.
 QStringList SplitOutsideQuotes(const QString& text, QChar separator);
+
+// A layout made from another: "template | name" names the template, whose text templateText
+// gives, and "value | key | text" lines give what stands for each "{key}" in it. A template's
+// control rows may stand in any order; the text made lists them by their row numbers, the rest
+// of the template in place. A text that names no template is given unchanged. On a key without
+// a value, a value no key takes, or another line beside these, gives nothing and says which in
+// *error.
+std::optional<QString> ExpandLayoutTemplate(const QString& text,
+    const std::function<QString(const QString& name)>& templateText, QString* error = nullptr);

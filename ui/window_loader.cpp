@@ -68,17 +68,25 @@ Form* FindWindow(const QString& definitionName) { return OpenWindows().value(def
 
 Form* MainWindow() { return FindWindow(u"main"_s); }
 
+// The text of a built-in layout file; empty when there is none.
+static QString BuiltInText(const QString& definitionName)
+{
+    QString fileName = definitionName;
+    fileName.replace(u' ', u'_');
+    QFile file(u":/layouts/"_s + fileName + u".layout"_s);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 const WindowDef& BuiltInDefinition(const QString& definitionName)
 {
     static QHash<QString, WindowDef> parsed;
     if (!parsed.contains(definitionName)) {
-        QString fileName = definitionName;
-        fileName.replace(u' ', u'_');
-        QFile file(u":/layouts/"_s + fileName + u".layout"_s);
-        if (!file.open(QIODevice::ReadOnly))
+        const QString text = BuiltInText(definitionName);
+        if (text.isEmpty())
             qFatal("no window definition %s", qPrintable(definitionName));
         QString error;
-        const auto def = ParseLayout(QString::fromUtf8(file.readAll()), &error);
+        const auto expanded = ExpandLayoutTemplate(text, BuiltInText, &error);
+        const auto def = expanded ? ParseLayout(*expanded, &error) : std::nullopt;
         if (!def)
             qFatal("bad window definition %s: %s", qPrintable(definitionName), qPrintable(error));
         parsed.insert(definitionName, *def);

@@ -17,6 +17,23 @@ QString BuiltInText(const QString& fileName)
     QFile file(u":/layouts/"_s + fileName);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+// A built-in layout with the template it names, if any, filled in.
+QString ExpandedBuiltInText(const QString& fileName)
+{
+    const auto expanded = ExpandLayoutTemplate(BuiltInText(fileName), [](QString name) {
+        return BuiltInText(name.replace(u' ', u'_') + u".layout"_s);
+    });
+    return expanded.value_or(QString());
+}
+
+const QString kTemplate = uR"(# a template
+window | {window} | size: 10 × 10 |
+{a row} | {a} | label | 0, 0 | 5 × 5 | yes | caption: "{text}" |
+# between the rows
+{b row} | {b} | label | 0, 0 | 5 × 5 | yes | |
+nonvisual | t | timer | interval: {interval} |
+)"_s;
 }
 
 class TestLayoutFile : public QObject {
@@ -117,6 +134,58 @@ private slots:
         QCOMPARE(strip->look.Text(u"caption"_s), expected);
     }
 
+    void templateIsFilledIn_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("expanded"); // empty: refused
+        QTest::addColumn<QString>("fault");
+
+        const QString all = u"value | window | w\nvalue | a | 甲\nvalue | b | 乙\nvalue | text | x y\n"
+                            u"value | interval | 5\n"_s;
+        QTest::newRow("rows in their own order")
+            << u"template | t\n"_s + all + u"value | a row | 1\nvalue | b row | 2"_s
+            << u"# a template\nwindow | w | size: 10 × 10 |\n1 | 甲 | label | 0, 0 | 5 × 5 | yes | caption: \"x y\" |\n# between the rows\n2 | 乙 | label | 0, 0 | 5 × 5 | yes | |\nnonvisual | t | timer | interval: 5 |\n"_s
+            << QString();
+        QTest::newRow("rows the other way round")
+            << u"# comment\ntemplate | t\n\n"_s + all + u"value | a row | 2\nvalue | b row | 1"_s
+            << u"# a template\nwindow | w | size: 10 × 10 |\n1 | 乙 | label | 0, 0 | 5 × 5 | yes | |\n# between the rows\n2 | 甲 | label | 0, 0 | 5 × 5 | yes | caption: \"x y\" |\nnonvisual | t | timer | interval: 5 |\n"_s
+            << QString();
+        QTest::newRow("a key without a value")
+            << u"template | t\n"_s + all + u"value | a row | 1"_s << QString() << u"no value for {b row}"_s;
+        QTest::newRow("a value no key takes")
+            << u"template | t\n"_s + all + u"value | a row | 1\nvalue | b row | 2\nvalue | c | 3"_s
+            << QString() << u"value c stands for nothing in t"_s;
+        QTest::newRow("a value given twice")
+            << u"template | t\nvalue | a | 1\nvalue | a | 2"_s << QString()
+            << u"not a template value: value | a | 2"_s;
+        QTest::newRow("a control row beside the values")
+            << u"template | t\n1 | a | label | 0, 0 | 5 × 5 | yes | |"_s << QString()
+            << u"not a template value: 1 | a | label | 0, 0 | 5 × 5 | yes | |"_s;
+        QTest::newRow("a template that does not exist")
+            << u"template | none\n"_s + all << QString() << u"no template none"_s;
+        QTest::newRow("values without a template") << all << QString() << u"values without a template"_s;
+    }
+
+    void templateIsFilledIn()
+    {
+        QFETCH(QString, values);
+        QFETCH(QString, expanded);
+        QFETCH(QString, fault);
+
+        QString error;
+        const auto made = ExpandLayoutTemplate(
+            values, [](const QString& name) { return name == u"t"_s ? kTemplate : QString(); }, &error);
+        QCOMPARE(made.value_or(QString()), expanded);
+        QCOMPARE(error, fault);
+    }
+
+    // A layout of its own goes through unchanged.
+    void layoutWithoutTemplateIsKept()
+    {
+        const QString text = BuiltInText(u"main.layout"_s);
+        QCOMPARE(ExpandLayoutTemplate(text, [](const QString&) { return QString(); }), text);
+    }
+
     void builtInLayoutsParse_data()
     {
         QTest::addColumn<QString>("file");
@@ -159,8 +228,8 @@ private slots:
         QFETCH(QStringList, nonVisual);
         QFETCH(QStringList, menus);
 
-        const QString text = BuiltInText(file);
-        QVERIFY2(!text.isEmpty(), "layout missing from the resources");
+        const QString text = ExpandedBuiltInText(file);
+        QVERIFY2(!text.isEmpty(), "layout missing from the resources or its template");
         QString error;
         const auto def = ParseLayout(text, &error);
         QVERIFY2(def, qPrintable(error));
