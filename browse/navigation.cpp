@@ -2,7 +2,7 @@
 
 #include "browse/main_window_controls.h"
 #include "browse/panes.h"
-#include "remote/site_address.h"
+#include "browse/site_address.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
 #include "ui/menu_hook.h"

@@ -2,7 +2,7 @@
 
 #include "browse/main_window_controls.h"
 #include "browse/navigation.h"
-#include "remote/site_address.h"
+#include "browse/site_address.h"
 #include "ui/browser_pane.h"
 #include "ui/image_button.h"
 #include "ui/labels.h"

@@ -3,7 +3,7 @@
 #include "browse/main_window_controls.h"
 #include "browse/navigation.h"
 #include "remote/gbk.h"
-#include "remote/site_address.h"
+#include "browse/site_address.h"
 #include "ui/edit_box.h"
 
 using namespace Qt::StringLiterals;

@@ -2,8 +2,6 @@
 
 #include "remote/text_split.h"
 
-#include <QMutex>
-
 using namespace Qt::StringLiterals;
 
 AnnouncementLine AnnouncementFor(const QString& entry, const QString& contentServer)
@@ -15,19 +13,3 @@ AnnouncementLine AnnouncementFor(const QString& entry, const QString& contentSer
 }
 
 QString TipCaption(const QString& tip) { return u"小提示："_s + tip; }
-
-static QMutex g_contentServerMutex;
-static QString g_contentServerForTests;
-
-QString ContentServerBase()
-{
-    QMutexLocker lock(&g_contentServerMutex);
-    return g_contentServerForTests.isEmpty() ? QString::fromUtf8(TESSIK_CONTENT_SERVER)
-                                             : g_contentServerForTests;
-}
-
-void SetContentServerBaseForTests(const QString& base)
-{
-    QMutexLocker lock(&g_contentServerMutex);
-    g_contentServerForTests = base;
-}

@@ -18,10 +18,3 @@ AnnouncementLine AnnouncementFor(const QString& entry, const QString& contentSer
 
 // "小提示：" followed by the tip. Any thread.
 QString TipCaption(const QString& tip);
-
-// The content server base address the program was built with (no trailing "/"), unless a test
-// has set another. Any thread.
-QString ContentServerBase();
-// In-process tests point the program at a fixture of their own instead; empty restores the
-// built-in address. Any thread.
-void SetContentServerBaseForTests(const QString& base);

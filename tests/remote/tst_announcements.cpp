@@ -1,5 +1,6 @@
 // Splitting the published texts and what the announcement and tips lines show for them.
 #include "remote/announcements.h"
+#include "remote/content_server.h"
 #include "remote/text_split.h"
 
 #include <QTest>

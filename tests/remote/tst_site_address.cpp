@@ -1,5 +1,5 @@
 // Which content-server texts give a site address, and which links are the site's.
-#include "remote/site_address.h"
+#include "browse/site_address.h"
 
 #include <QTest>
 

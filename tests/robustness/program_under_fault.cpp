@@ -9,7 +9,7 @@
 #include "library/sqlite.h"
 #include "library_check.h"
 #include "program_test_main.h"
-#include "remote/announcements.h"
+#include "remote/content_server.h"
 #include "remote/gbk.h"
 #include "shell/globals.h"
 #include "shell/handlers.h"

@@ -2,8 +2,8 @@
 // Runs the program's real main window in the test process against a demo server of its own.
 
 #include "demo_server.h"
-#include "remote/announcements.h"
-#include "remote/text_cycles.h"
+#include "remote/content_server.h"
+#include "shell/text_cycles.h"
 #include "shell/globals.h"
 #include "shell/handlers.h"
 #include "shell/main_window.h"

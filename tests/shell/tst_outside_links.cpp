@@ -4,7 +4,7 @@
 #include "fixture_server.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
-#include "remote/site_address.h"
+#include "browse/site_address.h"
 #include "ui/browser_pane.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
-#include "remote/text_cycles.h"
+#include "shell/text_cycles.h"
 
 #include "remote/announcements.h"
+#include "remote/content_server.h"
 #include "remote/download.h"
 #include "remote/gbk.h"
 #include "remote/text_split.h"

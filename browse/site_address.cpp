@@ -1,6 +1,6 @@
-#include "remote/site_address.h"
+#include "browse/site_address.h"
 
-#include "remote/announcements.h"
+#include "remote/content_server.h"
 #include "remote/download.h"
 #include "remote/gbk.h"
 #include "ui/browser_pane.h"
