@@ -4,6 +4,7 @@
 #include "browse/navigation.h"
 #include "browse/panes.h"
 #include "browse/site_address.h"
+#include "remote/site_rules.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
 #include "ui/labels.h"

@@ -2,18 +2,11 @@
 
 #include "browse/main_window_controls.h"
 #include "browse/navigation.h"
-#include "remote/gbk.h"
 #include "browse/site_address.h"
+#include "remote/search_address.h"
 #include "ui/edit_box.h"
 
 using namespace Qt::StringLiterals;
-
-QString SearchAddress(const QString& siteAddress, const QString& word)
-{
-    // Unreserved characters stay; every other byte, space and "%&#+" included, is escaped.
-    const QByteArray encoded = EncodeGbk(word).toPercentEncoding();
-    return siteAddress + u"search.asp?searchword="_s + QString::fromLatin1(encoded);
-}
 
 static void RunSearch()
 {

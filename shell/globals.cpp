@@ -1,7 +1,7 @@
 #include "shell/globals.h"
 
-#include "library/current_page_title.h"
 #include "browse/site_address.h"
+#include "library/current_page_title.h"
 #include "ui/menu_hook.h"
 
 std::stop_source HintThreadHandle { std::nostopstate };

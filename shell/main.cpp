@@ -1,7 +1,7 @@
 // Tessik: program start.
 
-#include "library/library_paths.h"
 #include "browse/site_address.h"
+#include "library/library_paths.h"
 #include "shell/globals.h"
 #include "shell/graphics_backend.h"
 #include "shell/handlers.h"

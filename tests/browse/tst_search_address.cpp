@@ -4,6 +4,7 @@
 #include "fixture_server.h"
 #include "remote/download.h"
 #include "remote/gbk.h"
+#include "remote/search_address.h"
 
 #include <QTest>
 #include <QUrl>

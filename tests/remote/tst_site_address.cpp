@@ -1,5 +1,5 @@
 // Which content-server texts give a site address, and which links are the site's.
-#include "browse/site_address.h"
+#include "remote/site_rules.h"
 
 #include <QTest>
 

@@ -3,10 +3,10 @@
 
 #include "demo_server.h"
 #include "remote/content_server.h"
-#include "shell/text_cycles.h"
 #include "shell/globals.h"
 #include "shell/handlers.h"
 #include "shell/main_window.h"
+#include "shell/text_cycles.h"
 #include "ui/form.h"
 #include "ui/program_directory.h"
 #include "ui/window_loader.h"

@@ -1,10 +1,10 @@
 // Links in the real main window that name other schemes than http and https: a click on them
 // opens nothing outside the program. The system's URL opener is a recording stand-in on PATH.
 
+#include "browse/site_address.h"
 #include "fixture_server.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
-#include "browse/site_address.h"
 #include "ui/browser_pane.h"
 
 #include <QApplication>
