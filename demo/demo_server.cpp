@@ -107,6 +107,12 @@ void DemoServer::SetText(const QString& path, const QByteArray& gbkBytes)
     m_texts[path.toStdString()] = gbkBytes.toStdString();
 }
 
+void DemoServer::SetClip(const QByteArray& clip)
+{
+    std::lock_guard lock(m_mutex);
+    m_ownClip = clip.toStdString();
+}
+
 void DemoServer::SetFault(const QString& path, Fault fault)
 {
     std::lock_guard lock(m_mutex);
@@ -196,7 +202,12 @@ void DemoServer::Serve(const httplib::Request& request, httplib::Response& respo
     } else if (path == "/site/media/clip.mp4") {
         // The web engine plays media by byte ranges; cpp-httplib answers a Range with 206.
         response.set_header("Accept-Ranges", "bytes");
-        response.set_content(m_clip, "video/mp4");
+        std::string clip;
+        {
+            std::lock_guard lock(m_mutex);
+            clip = m_ownClip.empty() ? m_clip : m_ownClip;
+        }
+        response.set_content(std::move(clip), "video/mp4");
     } else if (path == "/site/search.asp") {
         // The site is GBK throughout: the word arrives as percent-encoded GBK bytes.
         gbkPage(SearchPage(m_base, Utf8FromGbk(request.get_param_value("searchword"))));

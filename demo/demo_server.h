@@ -48,6 +48,9 @@ public:
 
     // Replaces (or adds) the text at path, served as GBK plain text. Any thread.
     void SetText(const QString& path, const QByteArray& gbkBytes);
+    // Serves clip (mp4 bytes) as the play pages' film instead of the built-in 4-s one; an
+    // empty one restores that. Any thread.
+    void SetClip(const QByteArray& clip);
     // Makes path misbehave (Fault::None restores it). Any thread.
     void SetFault(const QString& path, Fault fault);
 
@@ -70,6 +73,7 @@ private:
     int m_port = 0;
     std::string m_base;
     std::string m_clip;
+    std::string m_ownClip;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_stopWake;

@@ -121,6 +121,16 @@ bool SqliteStatement::BindNull(int index)
     return m_statement && sqlite3_bind_null(m_statement, index) == SQLITE_OK;
 }
 
+bool SqliteStatement::BindDouble(int index, double value)
+{
+    return m_statement && sqlite3_bind_double(m_statement, index, value) == SQLITE_OK;
+}
+
+bool SqliteStatement::BindInt64(int index, qint64 value)
+{
+    return m_statement && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+}
+
 SqliteStatement::StepResult SqliteStatement::Step()
 {
     if (!m_statement)
@@ -158,6 +168,11 @@ QString SqliteStatement::ColumnText(int column) const
         return {};
     // The byte count, not the terminator, ends the value: a stored name may hold a NUL character.
     return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+}
+
+double SqliteStatement::ColumnDouble(int column) const
+{
+    return m_statement ? sqlite3_column_double(m_statement, column) : 0.0;
 }
 
 ScopedTransaction::ScopedTransaction(SqliteConnection& connection)

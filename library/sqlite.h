@@ -57,12 +57,16 @@ public:
     // Binds a text parameter (1-based); the value is copied, so any character survives exactly.
     bool BindText(int index, const QString& value);
     bool BindNull(int index);
+    bool BindDouble(int index, double value);
+    bool BindInt64(int index, qint64 value);
     // Runs the statement to its next row; blocks up to the busy time-out on a locked file.
     StepResult Step();
     int ColumnCount() const;
     QString ColumnName(int column) const;
     // The column of the current row as text; a null QString for NULL.
     QString ColumnText(int column) const;
+    // The column of the current row as a number; 0 for NULL.
+    double ColumnDouble(int column) const;
 
 private:
     sqlite3_stmt* m_statement = nullptr;

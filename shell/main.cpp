@@ -6,6 +6,7 @@
 #include "shell/graphics_backend.h"
 #include "shell/handlers.h"
 #include "shell/platform_choice.h"
+#include "shell/player.h"
 #include "shell/program_exit.h"
 #include "shell/shortcuts.h"
 #include "shell/single_instance.h"
@@ -66,8 +67,10 @@ int main(int argc, char** argv)
     ApplyCompositingChoice();
     ResetGlobals();
     LoadMainWindow();
-    if (Form* window = MainWindow())
+    if (Form* window = MainWindow()) {
         InstallShortcuts(window);
+        InstallPlayer(window);
+    }
     QApplication::exec();
     CloseBrowserProfile();
     EndProgram();

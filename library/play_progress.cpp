@@ -1,0 +1,91 @@
+// Where a film was left.
+#include "library/play_progress.h"
+
+#include "library/sqlite.h"
+
+#include <cmath>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::mutex g_rulesMutex;
+ResumeRules g_rules;
+
+// The table beside the two of the history and favourites, made by the first use in an older file.
+constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS 播放进度 "
+                                "(address TEXT PRIMARY KEY, seconds REAL NOT NULL, updated INTEGER NOT NULL)";
+
+// Opens the library file with the table present. A file that cannot be written fails here, so
+// nothing is kept and nothing is told.
+bool OpenWithTable(SqliteConnection& connection, const QString& path)
+{
+    return connection.Open(path) && connection.Execute(kCreateTable);
+}
+}
+
+ResumeRules CurrentResumeRules()
+{
+    std::lock_guard lock(g_rulesMutex);
+    return g_rules;
+}
+
+void SetResumeRulesForTests(const ResumeRules& rules)
+{
+    std::lock_guard lock(g_rulesMutex);
+    g_rules = rules;
+}
+
+std::optional<double> ResumeTarget(double kept, double duration, const ResumeRules& rules)
+{
+    if (!std::isfinite(kept) || !std::isfinite(duration) || duration <= 0)
+        return std::nullopt;
+    if (kept < rules.minimumSeconds || kept > duration - rules.endMarginSeconds)
+        return std::nullopt;
+    return std::max(0.0, kept - rules.rewindSeconds);
+}
+
+QString ResumeNoticeText(double seconds)
+{
+    const qint64 whole = std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
+    return u"已为您定位到上次观看位置 %1:%2"_s.arg(whole / 60, 2, 10, QChar(u'0'))
+        .arg(whole % 60, 2, 10, QChar(u'0'));
+}
+
+bool SavePlayPosition(const QString& path, const QString& address, double seconds,
+    qint64 updatedMs, int keptAddresses)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        return false;
+    SqliteConnection connection;
+    if (!OpenWithTable(connection, path))
+        return false;
+    ScopedTransaction transaction(connection);
+    if (!transaction.IsActive())
+        return false;
+    // REPLACE gives the row a new rowid, so rowid order is update order even within one millisecond.
+    SqliteStatement save(connection,
+        "INSERT OR REPLACE INTO 播放进度 (address, seconds, updated) VALUES (?1, ?2, ?3)");
+    if (!save.BindText(1, address) || !save.BindDouble(2, seconds) || !save.BindInt64(3, updatedMs)
+        || save.Step() != SqliteStatement::StepResult::Done)
+        return false;
+    SqliteStatement trim(connection,
+        "DELETE FROM 播放进度 WHERE rowid NOT IN "
+        "(SELECT rowid FROM 播放进度 ORDER BY updated DESC, rowid DESC LIMIT ?1)");
+    if (!trim.BindInt64(1, std::max(1, keptAddresses))
+        || trim.Step() != SqliteStatement::StepResult::Done)
+        return false;
+    return transaction.Commit();
+}
+
+std::optional<double> LoadPlayPosition(const QString& path, const QString& address)
+{
+    SqliteConnection connection;
+    if (!OpenWithTable(connection, path))
+        return std::nullopt;
+    SqliteStatement load(connection, "SELECT seconds FROM 播放进度 WHERE address = ?1");
+    if (!load.BindText(1, address) || load.Step() != SqliteStatement::StepResult::Row)
+        return std::nullopt;
+    const double seconds = load.ColumnDouble(0);
+    return std::isfinite(seconds) ? std::optional<double>(seconds) : std::nullopt;
+}

@@ -1,0 +1,41 @@
+// Where a film was left: positions kept per play-page address in the library file, and the rules
+// for going back to them.
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+// The numbers that decide what is kept and where a film continues. Tests shorten them through
+// SetResumeRulesForTests; the program always runs with the defaults.
+struct ResumeRules {
+    double rewindSeconds = 5; // a few seconds again, to pick up the thread
+    double minimumSeconds = 30; // a film only started begins afresh
+    double endMarginSeconds = 30; // so does one seen to its credits
+    std::chrono::milliseconds writeInterval { 10000 };
+    std::chrono::milliseconds noticeTime { 3000 };
+    int keptAddresses = 1000;
+};
+
+// Any thread.
+ResumeRules CurrentResumeRules();
+void SetResumeRulesForTests(const ResumeRules& rules);
+
+// Where a film left at kept seconds continues, or nothing for "from the start". duration <= 0
+// means not known yet, which never resumes. Pure; any thread.
+std::optional<double> ResumeTarget(double kept, double duration, const ResumeRules& rules);
+
+// "已为您定位到上次观看位置 mm:ss" (minutes not cut at an hour). Pure; any thread.
+QString ResumeNoticeText(double seconds);
+
+// Stores seconds for address in the library file at path, making the table on first use, and
+// drops the oldest addresses beyond rules.keptAddresses, in one transaction. False when the file
+// cannot be written; nothing else in it changes. Any thread but the UI thread: blocks on disk I/O
+// and up to the busy time-out.
+bool SavePlayPosition(const QString& path, const QString& address, double seconds,
+    qint64 updatedMs, int keptAddresses);
+
+// The seconds kept for address, or nothing (none kept, no table, a file that cannot be written).
+// Same threads and waits as SavePlayPosition.
+std::optional<double> LoadPlayPosition(const QString& path, const QString& address);

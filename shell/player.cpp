@@ -1,0 +1,22 @@
+// The program's videos as one desktop media player.
+#include "shell/player.h"
+
+#include "media/media_controls.h"
+#include "shell/chrome.h"
+#include "shell/single_instance.h"
+#include "ui/browser_pane.h"
+#include "ui/form.h"
+#include "ui/fullscreen.h"
+#include "ui/window_loader.h"
+
+void InstallPlayer(Form* window)
+{
+    InstallMediaControls(
+        window,
+        [] {
+            BrowserPane* fullscreen = FullscreenPane();
+            if (QWidget* front = fullscreen ? fullscreen->window() : static_cast<QWidget*>(MainWindow()))
+                BringToFront(front);
+        },
+        OnCloseLabelMouseDown);
+}
