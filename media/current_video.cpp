@@ -73,6 +73,8 @@ void CurrentVideo::SetPosition(double seconds)
     seconds = std::max(0.0, seconds);
     if (video->Duration() > 0)
         seconds = std::min(seconds, video->Duration());
+    // A stopped film given a place is paused there.
+    m_stopped = nullptr;
     video->Seek(seconds);
 }
 

@@ -18,9 +18,9 @@
 using namespace Qt::StringLiterals;
 
 void VideoChannelObject::Report(
-    const QString& event, bool paused, bool ended, double position, double duration)
+    const QString& document, const QString& event, bool paused, bool ended, double position, double duration)
 {
-    emit Reported(event, paused, ended, position, duration);
+    emit Reported(document, event, paused, ended, position, duration);
 }
 
 PageVideo::PageVideo(BrowserPane* pane)
@@ -51,11 +51,15 @@ void PageVideo::Pause() { emit m_object->Command(u"pause"_s, 0); }
 
 void PageVideo::Seek(double seconds) { emit m_object->Command(u"seek"_s, seconds); }
 
-void PageVideo::OnReport(
-    const QString& event, bool paused, bool ended, double position, double duration)
+void PageVideo::OnReport(const QString& document, const QString& event, bool paused, bool ended,
+    double position, double duration)
 {
-    if (!m_pane)
+    const QString id = document.left(64);
+    // A report still on its way from a page that has gone is not the present page's.
+    if (m_goneDocuments.contains(id))
         return;
+    if (m_known && id != m_document)
+        OnPageGoes();
     // Whatever the page sends is only numbers to us: anything odd reads as "not known".
     if (!std::isfinite(position) || position < 0)
         position = 0;
@@ -63,6 +67,7 @@ void PageVideo::OnReport(
         duration = -1;
     if (!m_known) {
         m_known = true;
+        m_document = id;
         m_address = m_pane->Address();
         // Counted over all panes, so the number tells one film from any other.
         static quint64 lastGeneration = 0;
@@ -81,6 +86,9 @@ void PageVideo::OnPageGoes()
 {
     if (!m_known)
         return;
+    m_goneDocuments.append(m_document);
+    if (m_goneDocuments.size() > 8)
+        m_goneDocuments.removeFirst();
     const QString address = m_address;
     const double position = Position();
     const double duration = m_duration;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class BrowserPane;
 class QWebChannel;
@@ -16,10 +17,10 @@ class VideoChannelObject : public QObject {
 public:
     using QObject::QObject;
 public slots:
-    void Report(const QString& event, bool paused, bool ended, double position, double duration);
+    void Report(const QString& document, const QString& event, bool paused, bool ended, double position, double duration);
 signals:
     void Command(const QString& action, double seconds);
-    void Reported(const QString& event, bool paused, bool ended, double position, double duration);
+    void Reported(const QString& document, const QString& event, bool paused, bool ended, double position, double duration);
 };
 
 class PageVideo : public QObject {
@@ -55,7 +56,7 @@ signals:
     void Left(const QString& address, double position, double duration);
 
 private:
-    void OnReport(const QString& event, bool paused, bool ended, double position, double duration);
+    void OnReport(const QString& document, const QString& event, bool paused, bool ended, double position, double duration);
     void OnPageGoes();
     void FetchTitle();
 
@@ -70,5 +71,7 @@ private:
     QElapsedTimer m_sinceReport;
     QString m_address;
     QString m_title;
+    QString m_document;
+    QStringList m_goneDocuments;
     quint64 m_generation = 0;
 };

@@ -10,6 +10,9 @@
     var bridge = null;
     var connecting = false;
     var lastReport = 0;
+    // Tells this document's reports from those of the page before it, which may still be on
+    // their way when this one starts.
+    var kDocument = String(Math.random()).slice(2) + '-' + Date.now();
 
     function Number_(value) { return isFinite(value) ? value : -1; }
 
@@ -21,7 +24,7 @@
             return;
         }
         lastReport = Date.now();
-        bridge.Report(event, video.paused, video.ended, Number_(video.currentTime),
+        bridge.Report(kDocument, event, video.paused, video.ended, Number_(video.currentTime),
             Number_(video.duration));
     }
 

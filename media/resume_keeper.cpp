@@ -63,15 +63,14 @@ void ResumeKeeper::TryResume()
     if (m_decided || !m_keptArrived || !m_video->Known() || m_video->Duration() <= 0)
         return;
     m_decided = true;
-    if (!m_kept)
-        return;
     const std::optional<double> target
-        = ResumeTarget(*m_kept, m_video->Duration(), CurrentResumeRules());
-    if (!target)
-        return;
-    m_video->Seek(*target);
-    if (BrowserPane* pane = m_video->Pane())
-        ShowResumeNotice(pane, ResumeNoticeText(*target));
+        = m_kept ? ResumeTarget(*m_kept, m_video->Duration(), CurrentResumeRules()) : std::nullopt;
+    if (target) {
+        m_video->Seek(*target);
+        if (BrowserPane* pane = m_video->Pane())
+            ShowResumeNotice(pane, ResumeNoticeText(*target));
+    }
+    emit Decided(target.value_or(-1));
 }
 
 void ResumeKeeper::Save(const QString& address, double seconds)

@@ -14,6 +14,11 @@ public:
     // Follows video for as long as it lives. UI thread, like everything here.
     explicit ResumeKeeper(PageVideo* video);
 
+signals:
+    // The film's kept position has been looked at: resumed at target, or left to play from where
+    // it is (target negative).
+    void Decided(double target);
+
 private:
     void OnReported(const QString& event);
     void OnKeptPosition(quint64 generation, std::optional<double> kept);

@@ -8,6 +8,7 @@ packages=(
     fonts-wqy-zenhei fonts-noto-cjk
     libxcb1-dev xvfb xauth xdotool x11-utils openbox imagemagick
     qt6-wayland weston xwayland
+    qt6-webchannel-dev dbus-daemon playerctl ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,399 @@
+// The panes' videos as one desktop player, in the real main window on a private session bus:
+// playerctl drives and reads the demo film (checked against the page's own video), the engine's
+// screen-saver inhibition follows playback, and a film left part-way continues where it was.
+
+#include "demo_site.h"
+#include "library/library_paths.h"
+#include "library/play_progress.h"
+#include "library/sqlite.h"
+#include "library_fixture.h"
+#include "long_clip.h"
+#include "media/current_video.h"
+#include "media/page_video.h"
+#include "media/resume_keeper.h"
+#include "program_fixture.h"
+#include "program_test_main.h"
+#include "session_bus.h"
+#include "shell/player.h"
+#include "browse/panes.h"
+#include "ui/browser_pane.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+
+#include <cmath>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kPageTimeout = 20000;
+constexpr int kClipSeconds = 180;
+const QString kWakeLock = u"Video Wake Lock"_s;
+
+// What the page itself says of its video.
+struct PageVideoState {
+    bool read = false;
+    double currentTime = -1;
+    bool paused = true;
+};
+
+PageVideoState ReadPageVideo(BrowserPane* pane)
+{
+    PageVideoState state;
+    bool done = false;
+    pane->page()->runJavaScript(
+        u"(function () { var v = document.querySelector('video');"
+        " return v ? [v.currentTime, v.paused] : null; })()"_s,
+        [&](const QVariant& value) {
+            const QVariantList list = value.toList();
+            if (list.size() == 2) {
+                state.read = true;
+                state.currentTime = list.at(0).toDouble();
+                state.paused = list.at(1).toBool();
+            }
+            done = true;
+        });
+    for (int i = 0; i < kPageTimeout / 10 && !done; ++i)
+        QTest::qWait(10);
+    return state;
+}
+
+bool SetImmutable(const QString& path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+bool IsWritable(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+bool RunSql(const QString& file, std::string_view sql)
+{
+    SqliteConnection connection;
+    return connection.Open(file) && connection.Execute(sql);
+}
+
+bool HasProgressTable(const QString& file)
+{
+    SqliteConnection connection;
+    if (!connection.Open(file))
+        return false;
+    SqliteStatement statement(
+        connection, "SELECT count(*) FROM sqlite_master WHERE name = '播放进度'");
+    return statement.Step() == SqliteStatement::StepResult::Row && statement.ColumnText(0) == u"1"_s;
+}
+
+bool MessageBoxShown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            return true;
+    return false;
+}
+
+QString PlayPageAddress(const QString& site, int film)
+{
+    return site + u"video1/%1.html"_s.arg(film);
+}
+}
+
+class TestMediaPlayer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void PlayerctlDrivesTheFilm_data();
+    void PlayerctlDrivesTheFilm();
+    void PlayerctlReadsTheFilm_data();
+    void PlayerctlReadsTheFilm();
+    void ScreenSaverIsInhibitedWhilePlaying();
+    void FilmContinuesWhereLeft_data();
+    void FilmContinuesWhereLeft();
+
+private:
+    BrowserPane* PlayPane() const { return m_window->Get<BrowserPane>(u"播放页"_s); }
+    // Opens film in the play pane as a play link does, and waits until it plays.
+    void OpenFilm(int film);
+    // Gives the play pane its idle page: the film's page goes.
+    void LeaveFilm();
+    ToolResult Playerctl(const QStringList& arguments)
+    {
+        return RunTool(m_playerctl, QStringList { u"-p"_s, u"tessik"_s } + arguments);
+    }
+    // Waits until the page's video is paused or playing, as asked.
+    void WaitForPaused(bool paused);
+
+    PrivateSessionBus m_bus;
+    ScreenSaverStandIn m_screenSaver;
+    QTemporaryDir m_clipDirectory;
+    QString m_playerctl;
+    ProgramFixture m_program;
+    Form* m_window = nullptr;
+    CurrentVideo* m_current = nullptr;
+    QString m_site;
+};
+
+void TestMediaPlayer::initTestCase()
+{
+    QString reason;
+    QVERIFY2(m_bus.Start(reason), qPrintable(reason));
+    QVERIFY(m_screenSaver.Serve(m_bus.Address()));
+    m_playerctl = QStandardPaths::findExecutable(u"playerctl"_s);
+    QVERIFY2(!m_playerctl.isEmpty(), "playerctl is needed (scripts/install-deps.sh)");
+    const QByteArray clip = MakeLongClip(m_clipDirectory.filePath(u"film.mp4"_s), kClipSeconds, reason);
+    QVERIFY2(!clip.isEmpty(), qPrintable(reason));
+    m_program.server.SetClip(clip);
+
+    m_window = m_program.Start();
+    QVERIFY(m_window);
+    InstallPlayer(m_window);
+    m_current = m_window->findChild<CurrentVideo*>();
+    QVERIFY(m_current);
+    m_site = m_program.server.SiteAddress();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        RunTool(m_playerctl, { u"-l"_s }).output.split(u'\n').contains(u"tessik"_s), kPageTimeout);
+    OpenFilm(1);
+}
+
+void TestMediaPlayer::OpenFilm(int film)
+{
+    BrowserPane* pane = PlayPane();
+    pane->SetAddress(PlayPageAddress(m_site, film));
+    ShowPlayPane();
+    QTRY_VERIFY_WITH_TIMEOUT(m_current->Video() && m_current->Video()->Pane() == pane
+            && m_current->Video()->Playing()
+            && m_current->Video()->Address() == PlayPageAddress(m_site, film),
+        kPageTimeout);
+}
+
+void TestMediaPlayer::LeaveFilm()
+{
+    PlayPane()->SetAddress(LocalPageAddress(u"tv/kongxian.html"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_current->Video(), kPageTimeout);
+}
+
+void TestMediaPlayer::WaitForPaused(bool paused)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(ReadPageVideo(PlayPane()).paused, paused, kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_current->Video() && !m_current->Video()->Playing(), paused, kPageTimeout);
+}
+
+void TestMediaPlayer::PlayerctlDrivesTheFilm_data()
+{
+    QTest::addColumn<bool>("pausedBefore");
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("pausedAfter");
+    QTest::addColumn<double>("positionAfter"); // negative: any
+    QTest::addColumn<QString>("status");
+    QTest::newRow("pause") << false << QStringList { u"pause"_s } << true << -1.0 << u"Paused"_s;
+    QTest::newRow("play") << true << QStringList { u"play"_s } << false << -1.0 << u"Playing"_s;
+    QTest::newRow("play-pause while playing")
+        << false << QStringList { u"play-pause"_s } << true << -1.0 << u"Paused"_s;
+    QTest::newRow("play-pause while paused")
+        << true << QStringList { u"play-pause"_s } << false << -1.0 << u"Playing"_s;
+    QTest::newRow("position 60") << true << QStringList { u"position"_s, u"60"_s } << true << 60.0
+                                 << u"Paused"_s;
+    QTest::newRow("position 15 back") << true << QStringList { u"position"_s, u"15-"_s } << true
+                                      << 45.0 << u"Paused"_s;
+    QTest::newRow("position past the end")
+        << true << QStringList { u"position"_s, u"100000"_s } << true << 45.0 << u"Paused"_s;
+    QTest::newRow("stop") << false << QStringList { u"stop"_s } << true << 0.0 << u"Stopped"_s;
+}
+
+void TestMediaPlayer::PlayerctlDrivesTheFilm()
+{
+    QFETCH(bool, pausedBefore);
+    QFETCH(QStringList, command);
+    QFETCH(bool, pausedAfter);
+    QFETCH(double, positionAfter);
+    QFETCH(QString, status);
+
+    pausedBefore ? m_current->Pause() : m_current->Play();
+    WaitForPaused(pausedBefore);
+    QCOMPARE(Playerctl(command).exitCode, 0);
+    WaitForPaused(pausedAfter);
+    if (positionAfter >= 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::abs(ReadPageVideo(PlayPane()).currentTime - positionAfter) < 0.5, kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_current->Video()->Position() - positionAfter) < 0.5,
+            kPageTimeout);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, status, kPageTimeout);
+}
+
+void TestMediaPlayer::PlayerctlReadsTheFilm_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("title") << u"xesam:title"_s;
+    QTest::newRow("length") << u"mpris:length"_s;
+    QTest::newRow("track") << u"mpris:trackid"_s;
+    QTest::newRow("position") << u"position"_s;
+}
+
+void TestMediaPlayer::PlayerctlReadsTheFilm()
+{
+    QFETCH(QString, field);
+    m_current->Pause();
+    WaitForPaused(true);
+    m_current->SetPosition(42.5);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(ReadPageVideo(PlayPane()).currentTime - 42.5) < 0.2, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_current->Video()->Position() - 42.5) < 0.2, kPageTimeout);
+    if (field == u"position"_s) {
+        bool ok = false;
+        const double position = Playerctl({ u"position"_s }).output.toDouble(&ok);
+        QVERIFY(ok);
+        const double currentTime = ReadPageVideo(PlayPane()).currentTime;
+        QVERIFY2(std::abs(position - currentTime) < 0.2,
+            qPrintable(u"%1 against %2"_s.arg(position).arg(currentTime)));
+        return;
+    }
+    const QString value = Playerctl({ u"metadata"_s, field }).output;
+    if (field == u"xesam:title"_s) {
+        // The page's title, decoded from the site's GBK as the history reads it.
+        QCOMPARE(value, QString::fromStdString(DemoFilmNumbered(1)->name) + u" 在线播放"_s);
+    } else if (field == u"mpris:length"_s) {
+        const double duration = m_current->Video()->Duration();
+        QVERIFY(std::abs(duration - kClipSeconds) < 1);
+        QCOMPARE(value, QString::number(std::llround(duration * 1e6)));
+    } else {
+        // playerctl quotes an object path.
+        QCOMPARE(value, u"'/org/tessik/video/%1'"_s.arg(m_current->Video()->Generation()));
+    }
+}
+
+void TestMediaPlayer::ScreenSaverIsInhibitedWhilePlaying()
+{
+    m_current->Play();
+    WaitForPaused(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 1, kPageTimeout);
+    QVERIFY2(m_screenSaver.Seen().contains(kWakeLock), qPrintable(m_screenSaver.Seen().join(u", "_s)));
+
+    QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
+    WaitForPaused(true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 0, 10000);
+
+    QCOMPARE(Playerctl({ u"play"_s }).exitCode, 0);
+    WaitForPaused(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 1, kPageTimeout);
+    // Played on, it still holds exactly one.
+    const double from = ReadPageVideo(PlayPane()).currentTime;
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime > from + 2, kPageTimeout);
+    QCOMPARE(m_screenSaver.Held(kWakeLock), 1);
+
+    // The page goes while it plays.
+    LeaveFilm();
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 0, 10000);
+    OpenFilm(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 1, kPageTimeout);
+}
+
+void TestMediaPlayer::FilmContinuesWhereLeft_data()
+{
+    QTest::addColumn<double>("leftAt");
+    QTest::addColumn<double>("continuesAt"); // negative: from the start
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("withoutTable");
+    QTest::newRow("left at 2:00") << 120.0 << 115.0 << false << false;
+    QTest::newRow("under 30 s") << 20.0 << -1.0 << false << false;
+    QTest::newRow("within the last 30 s") << double(kClipSeconds - 20) << -1.0 << false << false;
+    QTest::newRow("library file read-only") << 120.0 << -1.0 << true << false;
+    QTest::newRow("table absent in an older file") << 90.0 << 85.0 << false << true;
+}
+
+void TestMediaPlayer::FilmContinuesWhereLeft()
+{
+    QFETCH(double, leftAt);
+    QFETCH(double, continuesAt);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, withoutTable);
+    constexpr int kFilm = 2;
+    const QString file = LibraryFilePath();
+    const QString address = PlayPageAddress(m_site, kFilm);
+
+    LeaveFilm();
+    QVERIFY(RunSql(file, withoutTable ? "DROP TABLE IF EXISTS 播放进度" : "DELETE FROM 播放进度"));
+    QVERIFY(RunSql(file, "INSERT INTO 历史记录 (电影名称, url) VALUES ('甲', 'http://127.0.0.1/1')"));
+    const QStringList history = TableRows(file, "历史记录");
+    const QStringList favourites = TableRows(file, "我的收藏");
+    QCOMPARE(HasProgressTable(file), !withoutTable);
+
+    // Watched up to leftAt and paused there: the pause writes the position.
+    OpenFilm(kFilm);
+    QCOMPARE(Playerctl({ u"position"_s, QString::number(leftAt) }).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime >= leftAt, kPageTimeout);
+    QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
+    WaitForPaused(true);
+    const double pausedAt = ReadPageVideo(PlayPane()).currentTime;
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(LoadPlayPosition(file, address).value_or(-1) - pausedAt) < 0.5,
+        kPageTimeout);
+    QCOMPARE(TableRows(file, "历史记录"), history);
+    QCOMPARE(TableRows(file, "我的收藏"), favourites);
+    LeaveFilm();
+
+    bool immutable = false;
+    const auto permissions = QFile::permissions(file);
+    if (readOnly) {
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        // Permission bits do not stop root; the immutable flag does, where the file system has it.
+        if (IsWritable(file))
+            immutable = SetImmutable(file, true);
+    }
+    auto restore = qScopeGuard([&] {
+        if (immutable)
+            SetImmutable(file, false);
+        QFile::setPermissions(file, permissions);
+    });
+    if (readOnly && IsWritable(file))
+        QSKIP("this machine cannot make a file read-only for this user");
+
+    auto* keeper = PlayPane()->findChild<ResumeKeeper*>();
+    QVERIFY(keeper);
+    QSignalSpy decided(keeper, &ResumeKeeper::Decided);
+    OpenFilm(kFilm);
+    QTRY_COMPARE_WITH_TIMEOUT(decided.count(), 1, kPageTimeout);
+    auto* notice = PlayPane()->findChild<QLabel*>(u"续播提示"_s);
+    const PageVideoState state = ReadPageVideo(PlayPane());
+    if (continuesAt >= 0) {
+        QCOMPARE(decided.at(0).at(0).toDouble(), pausedAt - 5);
+        QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime >= continuesAt, kPageTimeout);
+        QVERIFY(ReadPageVideo(PlayPane()).currentTime < continuesAt + 5);
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->text(), ResumeNoticeText(pausedAt - 5));
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+    } else {
+        QCOMPARE(decided.at(0).at(0).toDouble(), -1.0);
+        QVERIFY2(state.currentTime < 10, qPrintable(QString::number(state.currentTime)));
+        QVERIFY(!notice || !notice->isVisible());
+    }
+    QVERIFY(!MessageBoxShown());
+    restore.dismiss();
+    if (immutable)
+        SetImmutable(file, false);
+    QFile::setPermissions(file, permissions);
+    QCOMPARE(TableRows(file, "历史记录"), history);
+    QCOMPARE(TableRows(file, "我的收藏"), favourites);
+}
+
+TESSIK_PROGRAM_TEST_MAIN(TestMediaPlayer)
+#include "tst_media_player.moc"
