@@ -10,12 +10,40 @@
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
 #include <thread>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+QString ReadText(const QString& resource)
+{
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The page script with the channel's client inside it, built once.
+const QWebEngineScript& PageScript()
+{
+    static const QWebEngineScript script = [] {
+        QWebEngineScript s;
+        QString source = ReadText(u":/media/page_video.js"_s);
+        source.replace(u"//@CHANNEL@"_s, ReadText(u":/qtwebchannel/qwebchannel.js"_s));
+        s.setName(u"tessik-page-video"_s);
+        s.setSourceCode(source);
+        // Before the page's own scripts, so an autoplaying video's first events are seen.
+        s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        s.setWorldId(QWebEngineScript::ApplicationWorld);
+        s.setRunsOnSubFrames(false);
+        return s;
+    }();
+    return script;
+}
+}
 
 void VideoChannelObject::Report(
     const QString& document, const QString& event, bool paused, bool ended, double position, double duration)
@@ -31,8 +59,13 @@ PageVideo::PageVideo(BrowserPane* pane)
 {
     m_channel->registerObject(u"pageVideo"_s, m_object);
     pane->page()->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+    // On the page, not the profile: the engine gives a page's own scripts to the new process
+    // that follows a dead one.
+    pane->page()->scripts().insert(PageScript());
     connect(m_object, &VideoChannelObject::Reported, this, &PageVideo::OnReport);
     connect(pane, &QWebEngineView::loadStarted, this, &PageVideo::OnPageGoes);
+    // A dead page process takes its video with it.
+    connect(pane->page(), &QWebEnginePage::renderProcessTerminated, this, &PageVideo::OnPageGoes);
 }
 
 double PageVideo::Position() const

@@ -3,7 +3,7 @@
 // pays for the listeners: the channel is built when the first video event comes.
 (function () {
     'use strict';
-    if (window.top !== window || typeof qt === 'undefined' || !qt.webChannelTransport)
+    if (window.top !== window)
         return;
     var kReportEveryMs = 1000;
     var video = null; // the element followed: the last one that played, else the first to report
@@ -29,7 +29,9 @@
     }
 
     function Connect() {
-        if (connecting)
+        // A new page process may get the channel only after this document began: asked again
+        // at the next event.
+        if (connecting || typeof qt === 'undefined' || !qt.webChannelTransport)
             return;
         connecting = true;
         new (MakeChannel())(qt.webChannelTransport, function (channel) {

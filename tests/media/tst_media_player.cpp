@@ -9,6 +9,7 @@
 #include "library_fixture.h"
 #include "long_clip.h"
 #include "media/current_video.h"
+#include "media/library_queue.h"
 #include "media/page_video.h"
 #include "media/resume_keeper.h"
 #include "program_fixture.h"
@@ -24,7 +25,9 @@
 #include <QSignalSpy>
 #include <QWebEnginePage>
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -301,6 +304,17 @@ void TestMediaPlayer::ScreenSaverIsInhibitedWhilePlaying()
     QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime > from + 2, kPageTimeout);
     QCOMPARE(m_screenSaver.Held(kWakeLock), 1);
 
+    // The page's process dies while it plays: the pane loads the page again, which plays again,
+    // and one inhibition stands for it, not one per process.
+    QSignalSpy died(PlayPane()->page(), &QWebEnginePage::renderProcessTerminated);
+    const qint64 renderer = PlayPane()->page()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    QCOMPARE(::kill(pid_t(renderer), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(died.count(), 1, kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_current->Video() && m_current->Video()->Playing(), kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 1, kPageTimeout);
+
     // The page goes while it plays.
     LeaveFilm();
     QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 0, 10000);
@@ -332,6 +346,10 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     const QString address = PlayPageAddress(m_site, kFilm);
 
     LeaveFilm();
+    // The last film's own writes land first.
+    std::atomic<bool> drained = false;
+    RunInLibraryQueue([&drained] { drained = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(drained.load(), kPageTimeout);
     QVERIFY(RunSql(file, withoutTable ? "DROP TABLE IF EXISTS 播放进度" : "DELETE FROM 播放进度"));
     QVERIFY(RunSql(file, "INSERT INTO 历史记录 (电影名称, url) VALUES ('甲', 'http://127.0.0.1/1')"));
     const QStringList history = TableRows(file, "历史记录");
