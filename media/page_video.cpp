@@ -66,6 +66,12 @@ PageVideo::PageVideo(BrowserPane* pane)
     connect(pane, &QWebEngineView::loadStarted, this, &PageVideo::OnPageGoes);
     // A dead page process takes its video with it.
     connect(pane->page(), &QWebEnginePage::renderProcessTerminated, this, &PageVideo::OnPageGoes);
+    // So does a hidden pane's page that is let go to save memory.
+    connect(pane->page(), &QWebEnginePage::lifecycleStateChanged, this,
+        [this](QWebEnginePage::LifecycleState state) {
+            if (state == QWebEnginePage::LifecycleState::Discarded)
+                OnPageGoes();
+        });
 }
 
 double PageVideo::Position() const
