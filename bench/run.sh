@@ -24,7 +24,7 @@ done
 
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DTESSIK_CONTENT_SERVER="http://127.0.0.1:$port" ${TESSIK_CMAKE_ARGS:-} >/dev/null
-targets=(tessik tessik_data bench_bare_view bench_startup bench_ui_stall bench_hook_lookup)
+targets=(tessik tessik_data bench_bare_view bench_startup bench_ui_stall bench_hook_lookup bench_page_video)
 have_history_bench=no
 build_targets=$(cmake --build "$build" --target help)
 if grep -q '^\.\.\. bench_history_list$' <<<"$build_targets"; then
@@ -70,6 +70,11 @@ echo "== start-up, memory and idle CPU, from outside"
 # shellcheck disable=SC2086
 run "${screen[@]}" "$build/bench/bench_startup" --rounds "$rounds" --cpu-seconds "$cpu_seconds" \
     ${BENCH_STARTUP_ARGS:-}
+
+echo
+# shellcheck source=bench/media/section.sh
+. bench/media/section.sh
+media_bench_section "$build" "$rounds" "$cpu_seconds"
 
 echo
 echo "== summary (medians; ratio = tessik / baseline)"

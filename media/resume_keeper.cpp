@@ -12,13 +12,23 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <cmath>
+#include <utility>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kLeastWriteSpacingMs = 250;
+}
 
 ResumeKeeper::ResumeKeeper(PageVideo* video)
     : QObject(video)
     , m_video(video)
 {
     connect(video, &PageVideo::Reported, this, &ResumeKeeper::OnReported);
+    m_deferredTimer.setSingleShot(true);
+    m_deferredTimer.setInterval(kLeastWriteSpacingMs);
+    connect(&m_deferredTimer, &QTimer::timeout, this, &ResumeKeeper::WriteDeferred);
     connect(video, &PageVideo::Left, this,
         [this](const QString& address, double position, double) { Save(address, position); });
 }
@@ -76,6 +86,29 @@ void ResumeKeeper::TryResume()
 void ResumeKeeper::Save(const QString& address, double seconds)
 {
     m_sinceWrite.start();
+    if (address == m_lastAddress && std::abs(seconds - m_lastSeconds) < 0.5)
+        return;
+    if (m_deferredTimer.isActive()) {
+        m_deferred.insert(address, seconds);
+        return;
+    }
+    Write(address, seconds);
+    m_deferredTimer.start();
+}
+
+void ResumeKeeper::WriteDeferred()
+{
+    const QMap<QString, double> deferred = std::exchange(m_deferred, {});
+    for (auto it = deferred.begin(); it != deferred.end(); ++it)
+        Write(it.key(), it.value());
+    if (!deferred.isEmpty())
+        m_deferredTimer.start();
+}
+
+void ResumeKeeper::Write(const QString& address, double seconds)
+{
+    m_lastAddress = address;
+    m_lastSeconds = seconds;
     RunInLibraryQueue([path = LibraryFilePath(), address, seconds,
                           updated = QDateTime::currentMSecsSinceEpoch(),
                           kept = CurrentResumeRules().keptAddresses] {

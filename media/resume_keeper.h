@@ -2,7 +2,9 @@
 // Keeps where the play pane's film was left, and takes it back there when it is opened again.
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QObject>
+#include <QTimer>
 
 #include <optional>
 
@@ -13,6 +15,8 @@ class ResumeKeeper : public QObject {
 public:
     // Follows video for as long as it lives. UI thread, like everything here.
     explicit ResumeKeeper(PageVideo* video);
+    // Positions held back a moment to bound the writes, not yet handed to the library queue.
+    bool HasDeferredWrites() const { return !m_deferred.isEmpty(); }
 
 signals:
     // The film's kept position has been looked at: resumed at target, or left to play from where
@@ -24,6 +28,8 @@ private:
     void OnKeptPosition(quint64 generation, std::optional<double> kept);
     void TryResume();
     void Save(const QString& address, double seconds);
+    void Write(const QString& address, double seconds);
+    void WriteDeferred();
 
     PageVideo* m_video;
     quint64 m_generation = 0;
@@ -31,4 +37,10 @@ private:
     bool m_decided = false;
     std::optional<double> m_kept;
     QElapsedTimer m_sinceWrite;
+    // A page's events are the page's to send: however many pauses it fires, the library gets
+    // a bounded number of writes, and the last position still lands.
+    QString m_lastAddress;
+    double m_lastSeconds = -1;
+    QMap<QString, double> m_deferred;
+    QTimer m_deferredTimer;
 };

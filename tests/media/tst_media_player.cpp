@@ -132,6 +132,7 @@ private slots:
     void ScreenSaverIsInhibitedWhilePlaying();
     void FilmContinuesWhereLeft_data();
     void FilmContinuesWhereLeft();
+    void PageFloodOfPausesIsBounded();
 
 private:
     BrowserPane* PlayPane() const { return m_window->Get<BrowserPane>(u"播放页"_s); }
@@ -347,6 +348,9 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
 
     LeaveFilm();
     // The last film's own writes land first.
+    auto* keeper = PlayPane()->findChild<ResumeKeeper*>();
+    QVERIFY(keeper);
+    QTRY_VERIFY_WITH_TIMEOUT(!keeper->HasDeferredWrites(), kPageTimeout);
     std::atomic<bool> drained = false;
     RunInLibraryQueue([&drained] { drained = true; });
     QTRY_VERIFY_WITH_TIMEOUT(drained.load(), kPageTimeout);
@@ -385,8 +389,6 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     if (readOnly && IsWritable(file))
         QSKIP("this machine cannot make a file read-only for this user");
 
-    auto* keeper = PlayPane()->findChild<ResumeKeeper*>();
-    QVERIFY(keeper);
     QSignalSpy decided(keeper, &ResumeKeeper::Decided);
     OpenFilm(kFilm);
     QTRY_COMPARE_WITH_TIMEOUT(decided.count(), 1, kPageTimeout);
@@ -411,6 +413,51 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     QFile::setPermissions(file, permissions);
     QCOMPARE(TableRows(file, "历史记录"), history);
     QCOMPARE(TableRows(file, "我的收藏"), favourites);
+}
+
+void TestMediaPlayer::PageFloodOfPausesIsBounded()
+{
+    constexpr int kFilm = 3;
+    const QString file = LibraryFilePath();
+    const QString address = PlayPageAddress(m_site, kFilm);
+    OpenFilm(kFilm);
+    QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
+    WaitForPaused(true);
+    QTRY_VERIFY_WITH_TIMEOUT(LoadPlayPosition(file, address).has_value(), kPageTimeout);
+    // The library file counts the writes itself.
+    QVERIFY(RunSql(file, "CREATE TABLE writes (n INTEGER)"));
+    QVERIFY(RunSql(file, "INSERT INTO writes VALUES (0)"));
+    QVERIFY(RunSql(file, "CREATE TRIGGER counted AFTER INSERT ON 播放进度 "
+                         "BEGIN UPDATE writes SET n = n + 1; END"));
+    const auto writes = [&] {
+        SqliteConnection connection;
+        if (!connection.Open(file))
+            return -1;
+        SqliteStatement statement(connection, "SELECT n FROM writes");
+        return statement.Step() == SqliteStatement::StepResult::Row ? statement.ColumnText(0).toInt() : -1;
+    };
+    QCOMPARE(writes(), 0);
+
+    // The site's own script: 400 seeks, each followed by a made-up pause, all at once.
+    bool done = false;
+    PlayPane()->page()->runJavaScript(
+        u"(function () { var v = document.querySelector('video');"
+        " for (var i = 0; i < 400; ++i) { v.currentTime = 30 + i * 0.25;"
+        " v.dispatchEvent(new Event('pause')); } return v.currentTime; })()"_s,
+        [&](const QVariant&) { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, kPageTimeout);
+    const double last = 30 + 399 * 0.25;
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(LoadPlayPosition(file, address).value_or(-1) - last) < 0.01,
+        kPageTimeout);
+    auto* keeper = PlayPane()->findChild<ResumeKeeper*>();
+    QTRY_VERIFY_WITH_TIMEOUT(!keeper->HasDeferredWrites(), kPageTimeout);
+    std::atomic<bool> drained = false;
+    RunInLibraryQueue([&drained] { drained = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(drained.load(), kPageTimeout);
+    // Unbounded, each of the 400 would be a write.
+    QVERIFY2(writes() >= 1 && writes() <= 50, qPrintable(QString::number(writes())));
+    QVERIFY(RunSql(file, "DROP TRIGGER counted"));
+    QVERIFY(RunSql(file, "DROP TABLE writes"));
 }
 
 TESSIK_PROGRAM_TEST_MAIN(TestMediaPlayer)
