@@ -34,18 +34,20 @@ public:
             reason = QStringLiteral("dbus-daemon is needed (scripts/install-deps.sh)");
             return false;
         }
-        const QString socket = m_directory.path() + QStringLiteral("/bus");
-        m_address = QStringLiteral("unix:path=") + socket;
+        m_address = QStringLiteral("unix:path=") + m_directory.path() + QStringLiteral("/bus");
+        // It prints its address once it takes connections.
         m_daemon.start(daemon, { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                   QStringLiteral("--print-address=1"),
                                    QStringLiteral("--address=") + m_address });
         if (!m_daemon.waitForStarted()) {
             reason = QStringLiteral("dbus-daemon did not start");
             return false;
         }
-        for (int i = 0; i < 200 && !QFile::exists(socket); ++i)
-            QTest::qWait(25);
-        if (!QFile::exists(socket)) {
-            reason = QStringLiteral("dbus-daemon made no socket");
+        for (int i = 0; i < 2400 && !m_daemon.canReadLine() && m_daemon.state() == QProcess::Running; ++i)
+            m_daemon.waitForReadyRead(25);
+        if (!m_daemon.canReadLine()) {
+            reason = QStringLiteral("dbus-daemon did not come up: ")
+                + QString::fromLocal8Bit(m_daemon.readAllStandardError());
             return false;
         }
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());

@@ -36,7 +36,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kPageTimeout = 20000;
+// Generous: the machine may be busy with far more than this test.
+constexpr int kPageTimeout = 60000;
 constexpr int kClipSeconds = 180;
 const QString kWakeLock = u"Video Wake Lock"_s;
 

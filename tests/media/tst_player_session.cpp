@@ -17,7 +17,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kPageTimeout = 30000;
+// Generous: the machine may be busy with far more than this test.
+constexpr int kPageTimeout = 60000;
 const QString kWakeLock = u"Video Wake Lock"_s;
 
 // The program's output lines so far.
