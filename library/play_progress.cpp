@@ -13,8 +13,9 @@ std::mutex g_rulesMutex;
 ResumeRules g_rules;
 
 // The table beside the two of the history and favourites, made by the first use in an older file.
-constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS 播放进度 "
-                                "(address TEXT PRIMARY KEY, seconds REAL NOT NULL, updated INTEGER NOT NULL)";
+constexpr char kCreateTable[]
+    = "CREATE TABLE IF NOT EXISTS 播放进度 "
+      "(address TEXT PRIMARY KEY, seconds REAL NOT NULL, updated INTEGER NOT NULL)";
 
 // Opens the library file with the table present. A file that cannot be written fails here, so
 // nothing is kept and nothing is told.
@@ -52,8 +53,8 @@ QString ResumeNoticeText(double seconds)
         .arg(whole % 60, 2, 10, QChar(u'0'));
 }
 
-bool SavePlayPosition(const QString& path, const QString& address, double seconds,
-    qint64 updatedMs, int keptAddresses)
+bool SavePlayPosition(const QString& path, const QString& address, double seconds, qint64 updatedMs,
+    int keptAddresses)
 {
     if (!std::isfinite(seconds) || seconds < 0)
         return false;
@@ -63,7 +64,8 @@ bool SavePlayPosition(const QString& path, const QString& address, double second
     ScopedTransaction transaction(connection);
     if (!transaction.IsActive())
         return false;
-    // REPLACE gives the row a new rowid, so rowid order is update order even within one millisecond.
+    // REPLACE gives the row a new rowid, so rowid order is update order even within one
+    // millisecond.
     SqliteStatement save(connection,
         "INSERT OR REPLACE INTO 播放进度 (address, seconds, updated) VALUES (?1, ?2, ?3)");
     if (!save.BindText(1, address) || !save.BindDouble(2, seconds) || !save.BindInt64(3, updatedMs)

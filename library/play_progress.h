@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <chrono>
 #include <optional>
 
@@ -33,8 +32,8 @@ QString ResumeNoticeText(double seconds);
 // drops the oldest addresses beyond rules.keptAddresses, in one transaction. False when the file
 // cannot be written; nothing else in it changes. Any thread but the UI thread: blocks on disk I/O
 // and up to the busy time-out.
-bool SavePlayPosition(const QString& path, const QString& address, double seconds,
-    qint64 updatedMs, int keptAddresses);
+bool SavePlayPosition(const QString& path, const QString& address, double seconds, qint64 updatedMs,
+    int keptAddresses);
 
 // The seconds kept for address, or nothing (none kept, no table, a file that cannot be written).
 // Same threads and waits as SavePlayPosition.

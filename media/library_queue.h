@@ -1,6 +1,7 @@
 #pragma once
 // One worker thread that runs the players' library work in the order it was given, off the UI
-// thread: a position read before the writes that follow it, a pause's write before the page-gone one.
+// thread: a position read before the writes that follow it, a pause's write before the page-gone
+// one.
 
 #include <functional>
 

@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-CurrentVideo* InstallMediaControls(Form* window, std::function<void()> raise, std::function<void()> quit)
+CurrentVideo* InstallMediaControls(
+    Form* window, std::function<void()> raise, std::function<void()> quit)
 {
     auto* current = new CurrentVideo(window);
     for (BrowserPane* pane : window->findChildren<BrowserPane*>()) {

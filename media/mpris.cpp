@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QTimer>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +21,8 @@ QString TrackPath(const PageVideo* video)
 }
 }
 
-bool PublishMprisPlayer(CurrentVideo* video, std::function<void()> raise, std::function<void()> quit)
+bool PublishMprisPlayer(
+    CurrentVideo* video, std::function<void()> raise, std::function<void()> quit)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -89,13 +89,15 @@ QString MprisPlayer::PlaybackStatus() const
 QVariantMap MprisPlayer::Metadata() const
 {
     const PageVideo* video = m_video->Video();
-    QVariantMap metadata { { u"mpris:trackid"_s, QVariant::fromValue(QDBusObjectPath(TrackPath(video))) } };
+    QVariantMap metadata { { u"mpris:trackid"_s,
+        QVariant::fromValue(QDBusObjectPath(TrackPath(video))) } };
     if (!video)
         return metadata;
     if (!video->Title().isEmpty())
         metadata.insert(u"xesam:title"_s, video->Title());
     if (video->Duration() > 0)
-        metadata.insert(u"mpris:length"_s, qlonglong(std::llround(video->Duration() * kMicroseconds)));
+        metadata.insert(
+            u"mpris:length"_s, qlonglong(std::llround(video->Duration() * kMicroseconds)));
     return metadata;
 }
 
@@ -141,8 +143,9 @@ void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position
 
 void MprisPlayer::AnnounceChanges()
 {
-    const QVariantMap now { { u"PlaybackStatus"_s, PlaybackStatus() }, { u"Metadata"_s, Metadata() },
-        { u"CanPlay"_s, CanPlay() }, { u"CanPause"_s, CanPause() }, { u"CanSeek"_s, CanSeek() } };
+    const QVariantMap now { { u"PlaybackStatus"_s, PlaybackStatus() },
+        { u"Metadata"_s, Metadata() }, { u"CanPlay"_s, CanPlay() }, { u"CanPause"_s, CanPause() },
+        { u"CanSeek"_s, CanSeek() } };
     QVariantMap changed;
     for (auto it = now.begin(); it != now.end(); ++it)
         if (m_announced.value(it.key()) != it.value())

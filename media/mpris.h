@@ -5,7 +5,6 @@
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
-
 #include <functional>
 
 class CurrentVideo;
@@ -16,7 +15,8 @@ inline constexpr char kMprisObjectPath[] = "/org/mpris/MediaPlayer2";
 // Registers the player for video on the session bus, with raise and quit for the root
 // interface's Raise and Quit. False, and nothing said, when there is no session bus or the name
 // is taken. UI thread, once.
-bool PublishMprisPlayer(CurrentVideo* video, std::function<void()> raise, std::function<void()> quit);
+bool PublishMprisPlayer(
+    CurrentVideo* video, std::function<void()> raise, std::function<void()> quit);
 
 class MprisRoot : public QDBusAbstractAdaptor {
     Q_OBJECT

@@ -5,14 +5,12 @@
 #include "ui/browser_pane.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QUrl>
-
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -45,8 +43,8 @@ const QWebEngineScript& PageScript()
 }
 }
 
-void VideoChannelObject::Report(
-    const QString& document, const QString& event, bool paused, bool ended, double position, double duration)
+void VideoChannelObject::Report(const QString& document, const QString& event, bool paused,
+    bool ended, double position, double duration)
 {
     emit Reported(document, event, paused, ended, position, duration);
 }

@@ -17,10 +17,12 @@ class VideoChannelObject : public QObject {
 public:
     using QObject::QObject;
 public slots:
-    void Report(const QString& document, const QString& event, bool paused, bool ended, double position, double duration);
+    void Report(const QString& document, const QString& event, bool paused, bool ended,
+        double position, double duration);
 signals:
     void Command(const QString& action, double seconds);
-    void Reported(const QString& document, const QString& event, bool paused, bool ended, double position, double duration);
+    void Reported(const QString& document, const QString& event, bool paused, bool ended,
+        double position, double duration);
 };
 
 class PageVideo : public QObject {
@@ -56,7 +58,8 @@ signals:
     void Left(const QString& address, double position, double duration);
 
 private:
-    void OnReport(const QString& document, const QString& event, bool paused, bool ended, double position, double duration);
+    void OnReport(const QString& document, const QString& event, bool paused, bool ended,
+        double position, double duration);
     void OnPageGoes();
     void FetchTitle();
 

@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
-
 #include <cmath>
 #include <utility>
 
@@ -55,7 +54,9 @@ void ResumeKeeper::OnReported(const QString& event)
     }
     TryResume();
     const bool leftHere = event == u"pause"_s || event == u"ended"_s;
-    if (leftHere || (m_video->Playing() && m_sinceWrite.elapsed() >= CurrentResumeRules().writeInterval.count()))
+    if (leftHere
+        || (m_video->Playing()
+            && m_sinceWrite.elapsed() >= CurrentResumeRules().writeInterval.count()))
         Save(m_video->Address(), m_video->Position());
 }
 
@@ -109,9 +110,9 @@ void ResumeKeeper::Write(const QString& address, double seconds)
 {
     m_lastAddress = address;
     m_lastSeconds = seconds;
-    RunInLibraryQueue([path = LibraryFilePath(), address, seconds,
-                          updated = QDateTime::currentMSecsSinceEpoch(),
-                          kept = CurrentResumeRules().keptAddresses] {
-        SavePlayPosition(path, address, seconds, updated, kept);
-    });
+    RunInLibraryQueue(
+        [path = LibraryFilePath(), address, seconds, updated = QDateTime::currentMSecsSinceEpoch(),
+            kept = CurrentResumeRules().keptAddresses] {
+            SavePlayPosition(path, address, seconds, updated, kept);
+        });
 }

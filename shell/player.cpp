@@ -15,7 +15,8 @@ void InstallPlayer(Form* window)
         window,
         [] {
             BrowserPane* fullscreen = FullscreenPane();
-            if (QWidget* front = fullscreen ? fullscreen->window() : static_cast<QWidget*>(MainWindow()))
+            if (QWidget* front
+                = fullscreen ? fullscreen->window() : static_cast<QWidget*>(MainWindow()))
                 BringToFront(front);
         },
         OnCloseLabelMouseDown);

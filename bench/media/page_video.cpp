@@ -6,8 +6,9 @@
 // fails on a timing.
 //
 // Usage: bench_page_video [--rounds N] [--loads N] [--idle-seconds N]
-#include "demo_server.h"
 #include "media/page_video.h"
+
+#include "demo_server.h"
 #include "ui/browser_pane.h"
 
 #include <QApplication>
@@ -108,7 +109,8 @@ int RunChild(bool withScript, const QString& address, int loads, int idleSeconds
     idle.start();
     QTimer::singleShot(idleSeconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    const double idlePercent = 100.0 * (TreeCpuSeconds() - idleBefore) / (idle.nsecsElapsed() / 1e9);
+    const double idlePercent
+        = 100.0 * (TreeCpuSeconds() - idleBefore) / (idle.nsecsElapsed() / 1e9);
     std::printf("result %.3f %.3f %.3f\n", Median(times), 1000.0 * loadCpu / loads, idlePercent);
     std::fflush(stdout);
     return 0;
@@ -118,8 +120,8 @@ struct Figures {
     std::vector<double> loadMs, cpuMsPerLoad, idlePercent;
 };
 
-bool RunSide(const QString& self, bool withScript, const QString& address, int loads, int idleSeconds,
-    Figures& figures)
+bool RunSide(const QString& self, bool withScript, const QString& address, int loads,
+    int idleSeconds, Figures& figures)
 {
     QTemporaryDir home;
     QProcess child;
@@ -129,8 +131,9 @@ bool RunSide(const QString& self, bool withScript, const QString& address, int l
     environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
     environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     child.setProcessEnvironment(environment);
-    child.start(self, { u"--child"_s, withScript ? u"script"_s : u"bare"_s, address,
-                          QString::number(loads), QString::number(idleSeconds) });
+    child.start(self,
+        { u"--child"_s, withScript ? u"script"_s : u"bare"_s, address, QString::number(loads),
+            QString::number(idleSeconds) });
     if (!child.waitForFinished(300000))
         return false;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
@@ -187,8 +190,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_page_video: a child run failed\n");
             return 1;
         }
-        std::printf("round %d: load %.1f / %.1f ms, CPU per load %.1f / %.1f ms, idle %.2f / %.2f %%"
-                    " (without / with the script)\n",
+        std::printf(
+            "round %d: load %.1f / %.1f ms, CPU per load %.1f / %.1f ms, idle %.2f / %.2f %%"
+            " (without / with the script)\n",
             round + 1, bare.loadMs.back(), script.loadMs.back(), bare.cpuMsPerLoad.back(),
             script.cpuMsPerLoad.back(), bare.idlePercent.back(), script.idlePercent.back());
         std::fflush(stdout);

@@ -5,7 +5,6 @@
 #include "library_fixture.h"
 
 #include <QTest>
-
 #include <cmath>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -49,9 +48,10 @@ bool HasProgressTable(const QString& file)
     SqliteConnection connection;
     if (!connection.Open(file))
         return false;
-    SqliteStatement statement(
-        connection, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '播放进度'");
-    return statement.Step() == SqliteStatement::StepResult::Row && statement.ColumnText(0) == u"1"_s;
+    SqliteStatement statement(connection,
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '播放进度'");
+    return statement.Step() == SqliteStatement::StepResult::Row
+        && statement.ColumnText(0) == u"1"_s;
 }
 
 // Every kept address, newest first.

@@ -20,19 +20,21 @@ inline QByteArray MakeLongClip(const QString& path, int seconds, QString& reason
     QProcess encoder;
     encoder.start(ffmpeg,
         { QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-            QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("testsrc2=size=160x90:rate=10:duration=") + length,
+            QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("testsrc2=size=160x90:rate=10:duration=") + length,
             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
             QStringLiteral("sine=frequency=440:sample_rate=22050:duration=") + length,
             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-profile:v"),
             QStringLiteral("baseline"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-crf"),
-            QStringLiteral("35"), QStringLiteral("-g"), QStringLiteral("50"), QStringLiteral("-c:a"),
-            QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("24k"), QStringLiteral("-ac"),
-            QStringLiteral("1"), QStringLiteral("-movflags"), QStringLiteral("+faststart"),
-            QStringLiteral("-shortest"), path });
+            QStringLiteral("35"), QStringLiteral("-g"), QStringLiteral("50"),
+            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+            QStringLiteral("24k"), QStringLiteral("-ac"), QStringLiteral("1"),
+            QStringLiteral("-movflags"), QStringLiteral("+faststart"), QStringLiteral("-shortest"),
+            path });
     if (!encoder.waitForFinished(120000) || encoder.exitCode() != 0) {
-        reason = QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(encoder.readAllStandardError());
+        reason = QStringLiteral("ffmpeg failed: ")
+            + QString::fromLocal8Bit(encoder.readAllStandardError());
         return {};
     }
     QFile file(path);

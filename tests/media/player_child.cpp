@@ -4,6 +4,7 @@
 //
 // Usage: player_child PROGRAM_DIR CONTENT_BASE FILM_ADDRESS
 
+#include "browse/panes.h"
 #include "library/play_progress.h"
 #include "media/page_video.h"
 #include "media/resume_keeper.h"
@@ -12,7 +13,6 @@
 #include "shell/globals.h"
 #include "shell/handlers.h"
 #include "shell/player.h"
-#include "browse/panes.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
 #include "ui/program_directory.h"

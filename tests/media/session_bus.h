@@ -36,14 +36,15 @@ public:
         }
         m_address = QStringLiteral("unix:path=") + m_directory.path() + QStringLiteral("/bus");
         // It prints its address once it takes connections.
-        m_daemon.start(daemon, { QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                   QStringLiteral("--print-address=1"),
-                                   QStringLiteral("--address=") + m_address });
+        m_daemon.start(daemon,
+            { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1"), QStringLiteral("--address=") + m_address });
         if (!m_daemon.waitForStarted()) {
             reason = QStringLiteral("dbus-daemon did not start");
             return false;
         }
-        for (int i = 0; i < 2400 && !m_daemon.canReadLine() && m_daemon.state() == QProcess::Running; ++i)
+        for (int i = 0;
+             i < 2400 && !m_daemon.canReadLine() && m_daemon.state() == QProcess::Running; ++i)
             m_daemon.waitForReadyRead(25);
         if (!m_daemon.canReadLine()) {
             reason = QStringLiteral("dbus-daemon did not come up: ")

@@ -2,6 +2,7 @@
 // playerctl drives and reads the demo film (checked against the page's own video), the engine's
 // screen-saver inhibition follows playback, and a film left part-way continues where it was.
 
+#include "browse/panes.h"
 #include "demo_site.h"
 #include "library/library_paths.h"
 #include "library/play_progress.h"
@@ -16,7 +17,6 @@
 #include "program_test_main.h"
 #include "session_bus.h"
 #include "shell/player.h"
-#include "browse/panes.h"
 #include "ui/browser_pane.h"
 
 #include <QApplication>
@@ -24,7 +24,6 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QWebEnginePage>
-
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -52,9 +51,8 @@ PageVideoState ReadPageVideo(BrowserPane* pane)
 {
     PageVideoState state;
     bool done = false;
-    pane->page()->runJavaScript(
-        u"(function () { var v = document.querySelector('video');"
-        " return v ? [v.currentTime, v.paused] : null; })()"_s,
+    pane->page()->runJavaScript(u"(function () { var v = document.querySelector('video');"
+                                " return v ? [v.currentTime, v.paused] : null; })()"_s,
         [&](const QVariant& value) {
             const QVariantList list = value.toList();
             if (list.size() == 2) {
@@ -105,7 +103,8 @@ bool HasProgressTable(const QString& file)
         return false;
     SqliteStatement statement(
         connection, "SELECT count(*) FROM sqlite_master WHERE name = '播放进度'");
-    return statement.Step() == SqliteStatement::StepResult::Row && statement.ColumnText(0) == u"1"_s;
+    return statement.Step() == SqliteStatement::StepResult::Row
+        && statement.ColumnText(0) == u"1"_s;
 }
 
 bool MessageBoxShown()
@@ -165,7 +164,8 @@ void TestMediaPlayer::initTestCase()
     QVERIFY(m_screenSaver.Serve(m_bus.Address()));
     m_playerctl = QStandardPaths::findExecutable(u"playerctl"_s);
     QVERIFY2(!m_playerctl.isEmpty(), "playerctl is needed (scripts/install-deps.sh)");
-    const QByteArray clip = MakeLongClip(m_clipDirectory.filePath(u"film.mp4"_s), kClipSeconds, reason);
+    const QByteArray clip
+        = MakeLongClip(m_clipDirectory.filePath(u"film.mp4"_s), kClipSeconds, reason);
     QVERIFY2(!clip.isEmpty(), qPrintable(reason));
     m_program.server.SetClip(clip);
 
@@ -201,7 +201,8 @@ void TestMediaPlayer::LeaveFilm()
 void TestMediaPlayer::WaitForPaused(bool paused)
 {
     QTRY_COMPARE_WITH_TIMEOUT(ReadPageVideo(PlayPane()).paused, paused, kPageTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(m_current->Video() && !m_current->Video()->Playing(), paused, kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_current->Video() && !m_current->Video()->Playing(), paused, kPageTimeout);
 }
 
 void TestMediaPlayer::PlayerctlDrivesTheFilm_data()
@@ -219,8 +220,8 @@ void TestMediaPlayer::PlayerctlDrivesTheFilm_data()
         << true << QStringList { u"play-pause"_s } << false << -1.0 << u"Playing"_s;
     QTest::newRow("position 60") << true << QStringList { u"position"_s, u"60"_s } << true << 60.0
                                  << u"Paused"_s;
-    QTest::newRow("position 15 back") << true << QStringList { u"position"_s, u"15-"_s } << true
-                                      << 45.0 << u"Paused"_s;
+    QTest::newRow("position 15 back")
+        << true << QStringList { u"position"_s, u"15-"_s } << true << 45.0 << u"Paused"_s;
     QTest::newRow("position past the end")
         << true << QStringList { u"position"_s, u"100000"_s } << true << 45.0 << u"Paused"_s;
     QTest::newRow("stop") << false << QStringList { u"stop"_s } << true << 0.0 << u"Stopped"_s;
@@ -241,8 +242,8 @@ void TestMediaPlayer::PlayerctlDrivesTheFilm()
     if (positionAfter >= 0) {
         QTRY_VERIFY_WITH_TIMEOUT(
             std::abs(ReadPageVideo(PlayPane()).currentTime - positionAfter) < 0.5, kPageTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_current->Video()->Position() - positionAfter) < 0.5,
-            kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::abs(m_current->Video()->Position() - positionAfter) < 0.5, kPageTimeout);
     }
     QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, status, kPageTimeout);
 }
@@ -262,7 +263,8 @@ void TestMediaPlayer::PlayerctlReadsTheFilm()
     m_current->Pause();
     WaitForPaused(true);
     m_current->SetPosition(42.5);
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(ReadPageVideo(PlayPane()).currentTime - 42.5) < 0.2, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(ReadPageVideo(PlayPane()).currentTime - 42.5) < 0.2, kPageTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_current->Video()->Position() - 42.5) < 0.2, kPageTimeout);
     if (field == u"position"_s) {
         bool ok = false;
@@ -292,7 +294,8 @@ void TestMediaPlayer::ScreenSaverIsInhibitedWhilePlaying()
     m_current->Play();
     WaitForPaused(false);
     QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 1, kPageTimeout);
-    QVERIFY2(m_screenSaver.Seen().contains(kWakeLock), qPrintable(m_screenSaver.Seen().join(u", "_s)));
+    QVERIFY2(
+        m_screenSaver.Seen().contains(kWakeLock), qPrintable(m_screenSaver.Seen().join(u", "_s)));
 
     QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
     WaitForPaused(true);
@@ -356,7 +359,8 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     RunInLibraryQueue([&drained] { drained = true; });
     QTRY_VERIFY_WITH_TIMEOUT(drained.load(), kPageTimeout);
     QVERIFY(RunSql(file, withoutTable ? "DROP TABLE IF EXISTS 播放进度" : "DELETE FROM 播放进度"));
-    QVERIFY(RunSql(file, "INSERT INTO 历史记录 (电影名称, url) VALUES ('甲', 'http://127.0.0.1/1')"));
+    QVERIFY(
+        RunSql(file, "INSERT INTO 历史记录 (电影名称, url) VALUES ('甲', 'http://127.0.0.1/1')"));
     const QStringList history = TableRows(file, "历史记录");
     const QStringList favourites = TableRows(file, "我的收藏");
     QCOMPARE(HasProgressTable(file), !withoutTable);
@@ -368,8 +372,8 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
     WaitForPaused(true);
     const double pausedAt = ReadPageVideo(PlayPane()).currentTime;
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(LoadPlayPosition(file, address).value_or(-1) - pausedAt) < 0.5,
-        kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(LoadPlayPosition(file, address).value_or(-1) - pausedAt) < 0.5, kPageTimeout);
     QCOMPARE(TableRows(file, "历史记录"), history);
     QCOMPARE(TableRows(file, "我的收藏"), favourites);
     LeaveFilm();
@@ -397,7 +401,8 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     const PageVideoState state = ReadPageVideo(PlayPane());
     if (continuesAt >= 0) {
         QCOMPARE(decided.at(0).at(0).toDouble(), pausedAt - 5);
-        QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime >= continuesAt, kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadPageVideo(PlayPane()).currentTime >= continuesAt, kPageTimeout);
         QVERIFY(ReadPageVideo(PlayPane()).currentTime < continuesAt + 5);
         QVERIFY(notice && notice->isVisible());
         QCOMPARE(notice->text(), ResumeNoticeText(pausedAt - 5));
@@ -428,14 +433,17 @@ void TestMediaPlayer::PageFloodOfPausesIsBounded()
     // The library file counts the writes itself.
     QVERIFY(RunSql(file, "CREATE TABLE writes (n INTEGER)"));
     QVERIFY(RunSql(file, "INSERT INTO writes VALUES (0)"));
-    QVERIFY(RunSql(file, "CREATE TRIGGER counted AFTER INSERT ON 播放进度 "
-                         "BEGIN UPDATE writes SET n = n + 1; END"));
+    QVERIFY(RunSql(file,
+        "CREATE TRIGGER counted AFTER INSERT ON 播放进度 "
+        "BEGIN UPDATE writes SET n = n + 1; END"));
     const auto writes = [&] {
         SqliteConnection connection;
         if (!connection.Open(file))
             return -1;
         SqliteStatement statement(connection, "SELECT n FROM writes");
-        return statement.Step() == SqliteStatement::StepResult::Row ? statement.ColumnText(0).toInt() : -1;
+        return statement.Step() == SqliteStatement::StepResult::Row
+            ? statement.ColumnText(0).toInt()
+            : -1;
     };
     QCOMPARE(writes(), 0);
 
@@ -448,8 +456,8 @@ void TestMediaPlayer::PageFloodOfPausesIsBounded()
         [&](const QVariant&) { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, kPageTimeout);
     const double last = 30 + 399 * 0.25;
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(LoadPlayPosition(file, address).value_or(-1) - last) < 0.01,
-        kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(LoadPlayPosition(file, address).value_or(-1) - last) < 0.01, kPageTimeout);
     auto* keeper = PlayPane()->findChild<ResumeKeeper*>();
     QTRY_VERIFY_WITH_TIMEOUT(!keeper->HasDeferredWrites(), kPageTimeout);
     std::atomic<bool> drained = false;

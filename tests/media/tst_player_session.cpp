@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +82,8 @@ void TestPlayerSession::Start(ChildRun& run)
 {
     run.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     run.process->start(QStringLiteral(PLAYER_CHILD),
-        { m_programDirectory.path(), m_server.BaseAddress(), m_server.SiteAddress() + u"video1/3.html"_s });
+        { m_programDirectory.path(), m_server.BaseAddress(),
+            m_server.SiteAddress() + u"video1/3.html"_s });
     QVERIFY(run.process->waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, u"Playing"_s, kPageTimeout);
 }
@@ -112,7 +112,8 @@ void TestPlayerSession::ClosedPartWayContinuesNextTime()
     QTRY_VERIFY_WITH_TIMEOUT((second.Read(), !second.lines.isEmpty()), kPageTimeout);
     bool ok = false;
     const double target = second.lines.first().section(u' ', 1).toDouble(&ok);
-    QVERIFY2(ok && second.lines.first().startsWith(u"decided "_s), qPrintable(second.lines.first()));
+    QVERIFY2(
+        ok && second.lines.first().startsWith(u"decided "_s), qPrintable(second.lines.first()));
     // Kept at the last write, at most a second and a bit before the close.
     QVERIFY2(target >= 70 - 5 && target <= closedAt - 5 + 0.5,
         qPrintable(u"continues at %1, closed at %2"_s.arg(target).arg(closedAt)));
