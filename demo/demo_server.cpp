@@ -109,8 +109,9 @@ void DemoServer::SetText(const QString& path, const QByteArray& gbkBytes)
 
 void DemoServer::SetClip(const QByteArray& clip)
 {
+    auto own = clip.isEmpty() ? nullptr : std::make_shared<const std::string>(clip.toStdString());
     std::lock_guard lock(m_mutex);
-    m_ownClip = clip.toStdString();
+    m_ownClip = std::move(own);
 }
 
 void DemoServer::SetFault(const QString& path, Fault fault)
@@ -202,12 +203,12 @@ void DemoServer::Serve(const httplib::Request& request, httplib::Response& respo
     } else if (path == "/site/media/clip.mp4") {
         // The web engine plays media by byte ranges; cpp-httplib answers a Range with 206.
         response.set_header("Accept-Ranges", "bytes");
-        std::string clip;
+        std::shared_ptr<const std::string> own;
         {
             std::lock_guard lock(m_mutex);
-            clip = m_ownClip.empty() ? m_clip : m_ownClip;
+            own = m_ownClip;
         }
-        response.set_content(std::move(clip), "video/mp4");
+        response.set_content(own ? *own : m_clip, "video/mp4");
     } else if (path == "/site/search.asp") {
         // The site is GBK throughout: the word arrives as percent-encoded GBK bytes.
         gbkPage(SearchPage(m_base, Utf8FromGbk(request.get_param_value("searchword"))));

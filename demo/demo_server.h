@@ -73,7 +73,8 @@ private:
     int m_port = 0;
     std::string m_base;
     std::string m_clip;
-    std::string m_ownClip;
+    // Shared with the requests being answered, so a new one never waits for a copy.
+    std::shared_ptr<const std::string> m_ownClip;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_stopWake;
