@@ -43,10 +43,10 @@ const QWebEngineScript& PageScript()
 }
 }
 
-void VideoChannelObject::Report(const QString& document, const QString& event, bool paused,
+void VideoChannelObject::Report(const QString& document, const QString& page, const QString& event, bool paused,
     bool ended, double position, double duration)
 {
-    emit Reported(document, event, paused, ended, position, duration);
+    emit Reported(document, page, event, paused, ended, position, duration);
 }
 
 PageVideo::PageVideo(BrowserPane* pane)
@@ -62,6 +62,11 @@ PageVideo::PageVideo(BrowserPane* pane)
     pane->page()->scripts().insert(PageScript());
     connect(m_object, &VideoChannelObject::Reported, this, &PageVideo::OnReport);
     connect(pane, &QWebEngineView::loadStarted, this, &PageVideo::OnPageGoes);
+    // The pane went to another page, whether or not a load of its own said so.
+    connect(pane, &QWebEngineView::urlChanged, this, [this] {
+        if (m_known && !ShowsPage(m_pageUrl))
+            OnPageGoes();
+    });
     // A dead page process takes its video with it.
     connect(pane->page(), &QWebEnginePage::renderProcessTerminated, this, &PageVideo::OnPageGoes);
     // So does a hidden pane's page that is let go to save memory.
@@ -88,12 +93,13 @@ void PageVideo::Pause() { emit m_object->Command(u"pause"_s, 0); }
 
 void PageVideo::Seek(double seconds) { emit m_object->Command(u"seek"_s, seconds); }
 
-void PageVideo::OnReport(const QString& document, const QString& event, bool paused, bool ended,
+void PageVideo::OnReport(const QString& document, const QString& page, const QString& event, bool paused, bool ended,
     double position, double duration)
 {
     const QString id = document.left(64);
-    // A report still on its way from a page that has gone is not the present page's.
-    if (m_goneDocuments.contains(id))
+    // A report still on its way from a page that has gone is not the present page's, nor is one
+    // from a page the pane does not show (yet, or any more).
+    if (m_goneDocuments.contains(id) || !ShowsPage(QUrl(page)))
         return;
     if (m_known && id != m_document)
         OnPageGoes();
@@ -105,6 +111,7 @@ void PageVideo::OnReport(const QString& document, const QString& event, bool pau
     if (!m_known) {
         m_known = true;
         m_document = id;
+        m_pageUrl = m_pane->url();
         m_address = m_pane->Address();
         // Counted over all panes, so the number tells one film from any other.
         static quint64 lastGeneration = 0;
@@ -117,6 +124,11 @@ void PageVideo::OnReport(const QString& document, const QString& event, bool pau
     m_duration = duration;
     m_sinceReport.start();
     emit Reported(event.left(32));
+}
+
+bool PageVideo::ShowsPage(const QUrl& page) const
+{
+    return page.adjusted(QUrl::RemoveFragment) == m_pane->url().adjusted(QUrl::RemoveFragment);
 }
 
 void PageVideo::OnPageGoes()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QStringList>
 
 class BrowserPane;
@@ -17,11 +18,11 @@ class VideoChannelObject : public QObject {
 public:
     using QObject::QObject;
 public slots:
-    void Report(const QString& document, const QString& event, bool paused, bool ended,
+    void Report(const QString& document, const QString& page, const QString& event, bool paused, bool ended,
         double position, double duration);
 signals:
     void Command(const QString& action, double seconds);
-    void Reported(const QString& document, const QString& event, bool paused, bool ended,
+    void Reported(const QString& document, const QString& page, const QString& event, bool paused, bool ended,
         double position, double duration);
 };
 
@@ -58,10 +59,11 @@ signals:
     void Left(const QString& address, double position, double duration);
 
 private:
-    void OnReport(const QString& document, const QString& event, bool paused, bool ended,
+    void OnReport(const QString& document, const QString& page, const QString& event, bool paused, bool ended,
         double position, double duration);
     void OnPageGoes();
     void FetchTitle();
+    bool ShowsPage(const QUrl& page) const;
 
     BrowserPane* m_pane; // our parent
     QWebChannel* m_channel;
@@ -75,6 +77,7 @@ private:
     QString m_address;
     QString m_title;
     QString m_document;
+    QUrl m_pageUrl;
     QStringList m_goneDocuments;
     quint64 m_generation = 0;
 };

@@ -24,7 +24,7 @@
             return;
         }
         lastReport = Date.now();
-        bridge.Report(kDocument, event, video.paused, video.ended, Number_(video.currentTime),
+        bridge.Report(kDocument, location.href, event, video.paused, video.ended, Number_(video.currentTime),
             Number_(video.duration));
     }
 

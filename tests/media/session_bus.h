@@ -15,16 +15,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 // dbus-daemon on a socket in a temporary directory, ended with the object.
 class PrivateSessionBus {
 public:
-    ~PrivateSessionBus()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.kill();
-            m_daemon.waitForFinished();
-        }
-    }
+    ~PrivateSessionBus() { Stop(); }
 
     // Starts the daemon and points this process (and what it starts) at it; false with a reason.
     bool Start(QString& reason)
@@ -35,6 +32,8 @@ public:
             return false;
         }
         m_address = QStringLiteral("unix:path=") + m_directory.path() + QStringLiteral("/bus");
+        // Ends with this process however it ends: the program's tests leave by _exit().
+        m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         // It prints its address once it takes connections.
         m_daemon.start(daemon,
             { QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -56,6 +55,16 @@ public:
     }
 
     QString Address() const { return m_address; }
+
+    // Ends the daemon and removes its folder. Idempotent.
+    void Stop()
+    {
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.kill();
+            m_daemon.waitForFinished();
+        }
+        m_directory.remove();
+    }
 
 private:
     QTemporaryDir m_directory;

@@ -125,6 +125,7 @@ class TestMediaPlayer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void PlayerctlDrivesTheFilm_data();
     void PlayerctlDrivesTheFilm();
     void PlayerctlReadsTheFilm_data();
@@ -181,21 +182,46 @@ void TestMediaPlayer::initTestCase()
     OpenFilm(1);
 }
 
+void TestMediaPlayer::cleanupTestCase()
+{
+    // The test ends by _exit(), which runs no destructors.
+    m_bus.Stop();
+    m_clipDirectory.remove();
+}
+
 void TestMediaPlayer::OpenFilm(int film)
 {
     BrowserPane* pane = PlayPane();
-    pane->SetAddress(PlayPageAddress(m_site, film));
+    const QString address = PlayPageAddress(m_site, film);
+    pane->SetAddress(address);
     ShowPlayPane();
-    QTRY_VERIFY_WITH_TIMEOUT(m_current->Video() && m_current->Video()->Pane() == pane
-            && m_current->Video()->Playing()
-            && m_current->Video()->Address() == PlayPageAddress(m_site, film),
-        kPageTimeout);
+    const auto playing = [&] {
+        const PageVideo* video = m_current->Video();
+        return video && video->Pane() == pane && video->Playing() && video->Address() == address;
+    };
+    if (!QTest::qWaitFor(playing, kPageTimeout)) {
+        const PageVideo* video = m_current->Video();
+        const PageVideoState page = ReadPageVideo(pane);
+        QFAIL(qPrintable(u"current video: %1, at %2, playing %3; the page: %4, video %5 at %6, paused %7"_s
+                .arg(video ? u"yes"_s : u"none"_s, video ? video->Address() : QString())
+                .arg(video && video->Playing())
+                .arg(pane->url().toString())
+                .arg(page.read)
+                .arg(page.currentTime)
+                .arg(page.paused)));
+    }
 }
 
 void TestMediaPlayer::LeaveFilm()
 {
     PlayPane()->SetAddress(LocalPageAddress(u"tv/kongxian.html"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_current->Video(), kPageTimeout);
+    if (!QTest::qWaitFor([&] { return !m_current->Video(); }, kPageTimeout)) {
+        const PageVideo* video = m_current->Video();
+        QFAIL(qPrintable(u"still a current video: pane %1, at %2, playing %3; the pane shows %4"_s
+                .arg(video->Pane() ? video->Pane()->objectName() : QString(), video->Address())
+                .arg(video->Playing())
+                .arg(PlayPane()->url().toString())));
+    }
 }
 
 void TestMediaPlayer::WaitForPaused(bool paused)
