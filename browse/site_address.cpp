@@ -6,11 +6,11 @@
 #include "remote/site_rules.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
+#include "ui/ui_thread.h"
 #include "ui/window_loader.h"
 
 #include <future>
 #include <optional>
-#include <thread>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -35,11 +35,12 @@ void StartSiteAddressDownload()
 {
     const QString address = SiteAddressFile();
     std::promise<QByteArray> promise;
-    g_earlyDownload = EarlyDownload { address, promise.get_future().share() };
-    // Never joined: a download still under way at exit is abandoned with its thread.
-    std::thread([address, promise = std::move(promise)]() mutable {
-        promise.set_value(DownloadBytes(address));
-    }).detach();
+    std::shared_future<QByteArray> bytes = promise.get_future().share();
+    // Without a thread FetchSiteAddress downloads the file itself.
+    if (StartWorker([address, promise = std::move(promise)]() mutable {
+            promise.set_value(DownloadBytes(address));
+        }))
+        g_earlyDownload = EarlyDownload { address, std::move(bytes) };
 }
 
 void FetchSiteAddress()

@@ -13,25 +13,12 @@
 #include "ui/ui_thread.h"
 #include "ui/window_loader.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Starting a thread can fail; like every other start in the program, nothing is retried.
-template <class Work> void StartDetached(Work work)
-{
-    try {
-        std::thread(std::move(work)).detach();
-    } catch (const std::system_error&) {
-    }
-}
 
 // The main window's controls that the recorder uses, taken from the UI thread before the lock.
 struct RecorderTarget {
@@ -56,14 +43,6 @@ std::optional<RecorderTarget> ReadRecorderTarget()
     });
 }
 
-void RequestHistoryPanelRefresh()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || UiShuttingDown())
-        return;
-    QMetaObject::invokeMethod(app, RefreshHistoryPanelIfVisible, Qt::QueuedConnection);
-}
-
 } // namespace
 
 QString FetchPageTitleOf(const QString& address)
@@ -77,7 +56,7 @@ QString FetchPageTitleOf(const QString& address)
 
 QString FetchPageTitle() { return FetchPageTitleOf(OnUiThread(AddressInMainPane)); }
 
-void AddToHistory() { StartDetached(RecordHistoryEntry); }
+void AddToHistory() { StartWorker(RecordHistoryEntry); }
 
 void RecordHistoryEntryOf(const QString& address)
 {
@@ -96,7 +75,7 @@ void RecordHistoryEntryOf(const QString& address)
             *target->connection, *target->recordset, LibraryFilePath(), title, address);
     }
     if (recorded)
-        RequestHistoryPanelRefresh();
+        PostToUiThread(RefreshHistoryPanelIfVisible);
 }
 
 // The pane may have moved on by the time a worker could look: the address is read once, and the
@@ -107,6 +86,6 @@ void StartFilmPageThreads()
 {
     // Read here, on the UI thread within the load-complete handler: the page that qualified.
     const QString address = AddressInMainPane();
-    StartDetached([address] { FetchPageTitleOf(address); });
-    StartDetached([address] { RecordHistoryEntryOf(address); });
+    StartWorker([address] { FetchPageTitleOf(address); });
+    StartWorker([address] { RecordHistoryEntryOf(address); });
 }

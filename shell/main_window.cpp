@@ -13,23 +13,12 @@
 #include "ui/ui_thread.h"
 #include "ui/window_loader.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <stop_token>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 HintWaits g_hintWaits;
-
-// Waits, waking at once on a stop request; gives false when stopped.
-bool WaitUnlessStopped(std::stop_token stop, std::chrono::milliseconds time)
-{
-    std::mutex mutex;
-    std::condition_variable_any woken;
-    std::unique_lock lock(mutex);
-    return !woken.wait_for(lock, stop, time, [] { return false; }) && !stop.stop_requested();
-}
 
 // One pair of moves, there and back, as one step on the UI thread.
 void NudgeMainWindow(QPoint offset)
@@ -62,16 +51,16 @@ void OnMainWindowCreated()
     HookMainWindowMenus();
     FetchSiteAddress();
     ShowMainPane();
-    std::thread(CycleAnnouncements).detach();
-    std::thread(CycleTips).detach();
+    StartWorker(CycleAnnouncements);
+    StartWorker(CycleTips);
 }
 
 void OnMainWindowActivated()
 {
-    std::jthread hints(ShowPlayHints);
-    HintThreadHandle = hints.get_stop_source();
     // Never joined: it may be waiting for the UI thread when the next deactivation comes.
-    hints.detach();
+    std::stop_source stop;
+    HintThreadHandle = stop;
+    StartWorker([token = stop.get_token()] { ShowPlayHints(token); });
 }
 
 void OnMainWindowDeactivated()

@@ -11,8 +11,6 @@
 #include "ui/window_loader.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -20,16 +18,6 @@ namespace {
 std::atomic<long long> g_entryShowTimeMs { 10000 };
 
 QString DownloadText(const QString& path) { return DecodeGbk(DownloadBytes(ContentServerBase() + path)); }
-
-// Gives false when a stop was requested before or during the wait.
-bool WaitEntryTime(std::stop_token stop)
-{
-    std::mutex mutex;
-    std::condition_variable_any woken;
-    std::unique_lock lock(mutex);
-    woken.wait_for(lock, stop, std::chrono::milliseconds(g_entryShowTimeMs.load()), [] { return false; });
-    return !stop.stop_requested() && !UiShuttingDown();
-}
 
 template <class Control, class Change>
 void ChangeMainWindowControl(const QString& name, Change change)
@@ -58,7 +46,7 @@ void CycleAnnouncementsUntil(std::stop_token stop)
             const AnnouncementLine line = AnnouncementFor(entry, base);
             ChangeMainWindowControl<LinkLabel>(u"公告"_s, [&](LinkLabel* l) { l->SetCaption(line.caption); });
             ChangeMainWindowControl<LinkLabel>(u"公告"_s, [&](LinkLabel* l) { l->SetLinkTarget(line.linkTarget); });
-            if (!WaitEntryTime(stop))
+            if (!WaitUnlessStopped(stop, std::chrono::milliseconds(g_entryShowTimeMs.load())))
                 return;
         }
     }
@@ -75,7 +63,7 @@ void CycleTipsUntil(std::stop_token stop)
                 return;
             const QString caption = TipCaption(tip);
             ChangeMainWindowControl<TransparentLabel>(u"帮助提示"_s, [&](TransparentLabel* l) { l->SetCaption(caption); });
-            if (!WaitEntryTime(stop))
+            if (!WaitUnlessStopped(stop, std::chrono::milliseconds(g_entryShowTimeMs.load())))
                 return;
         }
     }

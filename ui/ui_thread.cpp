@@ -63,3 +63,26 @@ bool ui_thread_detail::RunAndWait(const std::function<void()>& work)
     }
     return true;
 }
+
+void PostToUiThread(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || g_shuttingDown)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [work = std::move(work)] {
+            if (!g_shuttingDown)
+                work();
+        },
+        Qt::QueuedConnection);
+}
+
+bool WaitUnlessStopped(std::stop_token stop, std::chrono::milliseconds time)
+{
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, stop, time, [] { return false; });
+    return !stop.stop_requested() && !g_shuttingDown;
+}

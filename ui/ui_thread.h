@@ -1,12 +1,17 @@
 #pragma once
-// Running property reads and writes of worker threads on the UI thread.
+// The program's threads: starting workers, their stop-aware waits, and running their work on the
+// UI thread.
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 namespace ui_thread_detail {
@@ -38,3 +43,25 @@ auto OnUiThread(Work&& work) -> std::invoke_result_t<Work>
         return result ? std::move(*result) : Result {};
     }
 }
+
+// Queues work for the UI thread and returns at once; once the UI is shutting down, or without an
+// application, it runs nothing. Any thread.
+void PostToUiThread(std::function<void()> work);
+
+// Starts work on a thread of its own that is never joined: at exit it is abandoned wherever it
+// is. False when the system gives no thread (the work then never runs); nothing is retried.
+// Any thread.
+template <class Work>
+bool StartWorker(Work&& work)
+{
+    try {
+        std::thread(std::forward<Work>(work)).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// Waits for the time, waking at once on a stop request; false when a stop was requested before
+// or during the wait, or the UI is shutting down. Worker threads.
+bool WaitUnlessStopped(std::stop_token stop, std::chrono::milliseconds time);

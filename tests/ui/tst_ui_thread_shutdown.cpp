@@ -133,6 +133,26 @@ private slots:
         QCOMPARE(ran.load(), 0);
         QCOMPARE(visible.load(), false);
     }
+
+    // Posts are dropped, and a wait that ends gives false: a worker's loop stops at its next
+    // step.
+    void laterPostsRunNothingAndWaitsEnd()
+    {
+        QVERIFY(UiShuttingDown());
+        std::atomic<int> ran = 0;
+        std::atomic<int> waitsFalse = 0;
+        TestWorkers workers;
+        workers.Start(3, [&](int) {
+            PostToUiThread([&] { ++ran; });
+            if (!WaitUnlessStopped({}, std::chrono::milliseconds(1)))
+                ++waitsFalse;
+        });
+        QVERIFY(SpinUntil([&] { return workers.Finished() == 3; }));
+        PostToUiThread([&] { ++ran; });
+        QCoreApplication::processEvents();
+        QCOMPARE(ran.load(), 0);
+        QCOMPARE(waitsFalse.load(), 3);
+    }
 };
 
 QTEST_MAIN(TestUiThreadShutdown)
