@@ -1,8 +1,8 @@
 // The right-button filter looks its widget up in HookList on every event of every hooked widget,
-// and the table only grows over a run. This times HookList.Find in a table of 10 000 records
+// and hooked widgets add up over a run. This times HookList.Find in a table of 10 000 records
 // against one of 10, interleaved, in the same process: the lookup is meant to take constant time.
-// Scanning the records from the front, which the lookup must agree with, is timed as well, to
-// show what that would cost. Prints medians and ratios; never fails on a timing.
+// Scanning the widgets from the front, in the order they were hooked, is timed as well, to show
+// what that would cost. Prints medians and ratios; never fails on a timing.
 #include "ui/menu_hook.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ namespace {
 constexpr int kLookups = 1 << 20;
 constexpr int kRuns = 15;
 
-void NoMenu(int, int, int) { }
+void NoMenu() { }
 
 struct Table {
     std::vector<std::unique_ptr<QWidget>> widgets;
@@ -58,7 +58,7 @@ double FindNs(const Table& table, const std::vector<const QWidget*>& order)
     return ns;
 }
 
-// Nanoseconds per scan from the front, as the records' order gives it.
+// Nanoseconds per scan from the front, in the order the widgets were hooked.
 double ScanNs(const Table& table, int lookups)
 {
     volatile qsizetype position = 0; // kept, so the scan is not optimised away

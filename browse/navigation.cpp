@@ -12,9 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-void PopupCustomMenu(int, int, int) { PopupPageMenuAt(QCursor::pos()); }
+void PopupCustomMenu() { PopupPageMenuAt(QCursor::pos()); }
 
-void PopupPlayPaneMenu(int, int, int) { PopupPlayPaneMenuAt(QCursor::pos()); }
+void PopupPlayPaneMenu() { PopupPlayPaneMenuAt(QCursor::pos()); }
 
 void HookMainWindowMenus()
 {

@@ -4,8 +4,8 @@
 #include <QString>
 
 // Menu routines for the right-button hooks: pop up the main window's menu at the mouse.
-void PopupCustomMenu(int x, int y, int unused);
-void PopupPlayPaneMenu(int x, int y, int unused);
+void PopupCustomMenu();
+void PopupPlayPaneMenu();
 // Hooks the main window's tree: widgets of the play pane pop up the play pane's menu, every
 // other widget the custom menu, whichever pane's load brought them about. UI thread.
 void HookMainWindowMenus();

@@ -52,9 +52,8 @@ DatabaseConnection::DatabaseConnection(QObject* parent)
 
 DatabaseConnection::~DatabaseConnection() { Close(); }
 
-bool DatabaseConnection::Open(const QString& path, const QString& secondText)
+bool DatabaseConnection::Open(const QString& path)
 {
-    Q_UNUSED(secondText);
     if (m_sqlite.IsOpen())
         return true;
     if (!m_sqlite.Open(path))
@@ -119,9 +118,8 @@ bool Recordset::Connected() const
         && m_connection->m_openCount == m_connectionOpenCount;
 }
 
-bool Recordset::Run(LibraryStatement statement, const QString& name, int openMode)
+bool Recordset::Run(LibraryStatement statement, const QString& name)
 {
-    Q_UNUSED(openMode);
     Close();
     m_lastFailed = true;
     if (!m_connection || !m_connection->IsOpen())

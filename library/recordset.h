@@ -31,10 +31,10 @@ public:
     explicit DatabaseConnection(QObject* parent = nullptr);
     ~DatabaseConnection() override;
 
-    // Opens the existing file at path (secondText is unused); true when open, and an open
+    // Opens the existing file at path; true when open, and an open
     // connection stays on its file and succeeds. Blocks up to the busy time-out while another
     // connection locks the file.
-    bool Open(const QString& path, const QString& secondText = {});
+    bool Open(const QString& path);
     // Closes the connection, rolling back a transaction that was not committed; nothing when not
     // open.
     void Close();
@@ -74,11 +74,11 @@ public:
 
     // Statements run afterwards go to connection; drops whatever the recordset held.
     void Attach(DatabaseConnection* connection);
-    // Runs statement (name is bound for the name statements; every open mode allows adding rows). A
-    // query leaves its rows with the first one current; a delete removes its rows at once. Replaces
-    // whatever the recordset held; false, with nothing held and the tables unchanged, when it
-    // fails. Blocks up to the busy time-out.
-    bool Run(LibraryStatement statement, const QString& name = {}, int openMode = 1);
+    // Runs statement (name is bound for the name statements). A query leaves its rows with the
+    // first one current; a delete removes its rows at once. Replaces whatever the recordset held;
+    // false, with nothing held and the tables unchanged, when it fails. Blocks up to the busy
+    // time-out.
+    bool Run(LibraryStatement statement, const QString& name = {});
     // The number of rows of the last query; 0 after a delete, a failure, or once the connection
     // closed.
     int RecordCount() const;

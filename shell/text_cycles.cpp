@@ -38,8 +38,6 @@ void CycleAnnouncementsUntil(std::stop_token stop)
     const QString base = ContentServerBase();
     while (!stop.stop_requested() && !UiShuttingDown()) {
         const QStringList entries = SplitText(DownloadText(u"/vistor/gonggao.txt"_s), u"!!"_s);
-        if (entries.isEmpty())
-            return;
         for (const QString& entry : entries) {
             if (stop.stop_requested())
                 return;
@@ -56,8 +54,6 @@ void CycleTipsUntil(std::stop_token stop)
 {
     while (!stop.stop_requested() && !UiShuttingDown()) {
         const QStringList tips = SplitText(DownloadText(u"/vistor/bangzhutishi.txt"_s), u"@"_s);
-        if (tips.isEmpty())
-            return;
         for (const QString& tip : tips) {
             if (stop.stop_requested())
                 return;

@@ -5,7 +5,7 @@
 #include <stop_token>
 
 // Thread routines: download the text, show each entry for the entry time, download again.
-// They end only when a pass yields no entry; at exit they are abandoned wherever they are.
+// They end once the UI is shutting down; at exit they are abandoned wherever they are.
 void CycleAnnouncements();
 void CycleTips();
 // The same, ending also at a stop request (tests run them on windows of their own).

@@ -157,11 +157,10 @@ static bool ParseLook(const QString& field, LookValues* look)
 }
 
 // Control row: row | name | kind | left, top | width × height | visible | look | events
-static bool ParseControlRow(const QStringList& f, int row, ControlDef* c)
+static bool ParseControlRow(const QStringList& f, ControlDef* c)
 {
     if (f.size() != 8)
         return false;
-    c->row = row;
     c->name = f[1].trimmed();
     c->kind = f[2].trimmed();
     const auto pos = ParsePair(f[3], u',');
@@ -191,7 +190,7 @@ std::optional<WindowDef> ParseLayout(const QString& text, QString* error)
         const int row = head.toInt(&isRow);
         if (isRow) {
             ControlDef c;
-            if (!ParseControlRow(f, row, &c) || row != def.controls.size() + 1)
+            if (!ParseControlRow(f, &c) || row != def.controls.size() + 1)
                 return fail(i);
             def.controls << c;
         } else if (head == u"window"_s) {

@@ -31,7 +31,6 @@ private:
 };
 
 struct ControlDef {
-    int row = 0;
     QString name;
     QString kind;
     QRect geometry;

@@ -10,7 +10,6 @@ class ListBox : public QListWidget {
 public:
     explicit ListBox(QWidget* parent);
     void RemoveAll() { clear(); }
-    void AddItem(const QString& text) { addItem(text); }
     // -1 when nothing is selected.
     int SelectedIndex() const;
     // Empty for an index outside the list.

@@ -31,10 +31,8 @@ public:
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton)
             return false;
-        if (type == QEvent::MouseButtonPress && record->menuRoutine) {
-            const QPoint at = mouse->position().toPoint();
-            record->menuRoutine(at.x(), at.y(), 0);
-        }
+        if (type == QEvent::MouseButtonPress && record->menuRoutine)
+            record->menuRoutine();
         return true;
     }
 
@@ -69,7 +67,6 @@ void HookTable::Append(QWidget* window, MenuRoutine routine)
     if (!m_watch)
         m_watch = std::make_unique<QObject>();
     m_live.insert(window, routine);
-    m_records.append({ window, routine });
     QObject::connect(window, &QObject::destroyed, m_watch.get(), [this, window] { m_live.remove(window); });
 }
 
@@ -85,7 +82,6 @@ void HookTable::Release()
 {
     m_watch.reset();
     m_live.clear();
-    m_records.clear();
 }
 
 std::optional<HookRecord> FindHookRecord(const QWidget* window) { return HookList.Find(window); }

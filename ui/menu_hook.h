@@ -10,29 +10,28 @@
 #include <memory>
 #include <optional>
 
-// Runs on a right-button press with the press position (window coordinates) and 0.
-using MenuRoutine = void (*)(int x, int y, int unused);
+// Runs on a right-button press; the menu it pops up goes where the mouse is.
+using MenuRoutine = void (*)();
 
 struct HookRecord {
-    QWidget* window = nullptr; // kept in the table after the window is gone; Find gives live ones
+    QWidget* window = nullptr;
     MenuRoutine menuRoutine = nullptr;
 };
 
-// Records in the order their windows were hooked; looked up by window in constant time.
+// The live windows' records, looked up by window in constant time.
 class HookTable {
 public:
     void Append(QWidget* window, MenuRoutine routine);
     // The live record of this very window; a destroyed window's record matches no later
     // window that happens to get the same address.
     std::optional<HookRecord> Find(const QWidget* window) const;
-    qsizetype Size() const { return m_records.size(); }
+    qsizetype Size() const { return m_live.size(); }
     void Release();
 
 private:
-    QList<HookRecord> m_records;
     // The live windows' menu routines, by window. A window leaves it as it is destroyed, so a
-    // lookup touches this one table and never the window or the list: every event of every
-    // hooked widget looks up, and the list only grows.
+    // lookup touches this one table and never the window: every event of every hooked widget
+    // looks up.
     QHash<const QWidget*, MenuRoutine> m_live;
     // Context of the destroyed connections: they go with it.
     std::unique_ptr<QObject> m_watch;

@@ -340,9 +340,9 @@ void TestLibraryDatabase::statements()
 
     DatabaseConnection connection;
     Recordset recordset;
-    QVERIFY(connection.Open(file, QString()));
+    QVERIFY(connection.Open(file));
     recordset.Attach(&connection);
-    QVERIFY(recordset.Run(statement, name, 1));
+    QVERIFY(recordset.Run(statement, name));
     QVERIFY(!recordset.LastFailed());
     QCOMPARE(recordset.RecordCount(), result.size());
     QCOMPARE(WalkRows(recordset), result);

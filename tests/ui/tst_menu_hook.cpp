@@ -14,16 +14,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct RoutineCall {
-    char routine;
-    int x, y, third;
-    bool operator==(const RoutineCall&) const = default;
-};
-QList<RoutineCall> g_calls;
+// The routines called, in order.
+QList<char> g_calls;
 
-void RoutineA(int x, int y, int third) { g_calls << RoutineCall { 'A', x, y, third }; }
-void RoutineB(int x, int y, int third) { g_calls << RoutineCall { 'B', x, y, third }; }
-void RoutineC(int x, int y, int third) { g_calls << RoutineCall { 'C', x, y, third }; }
+void RoutineA() { g_calls << 'A'; }
+void RoutineB() { g_calls << 'B'; }
+void RoutineC() { g_calls << 'C'; }
 
 QString RoutineName(MenuRoutine routine)
 {
@@ -171,7 +167,7 @@ private slots:
                 if (probe)
                     QCOMPARE(probe->seen, QStringList { u"press right"_s });
             } else {
-                QCOMPARE(g_calls, (QList { RoutineCall { expected.at(0).toLatin1(), 5, 6, 0 } }));
+                QCOMPARE(g_calls, (QList { expected.at(0).toLatin1() }));
                 if (probe)
                     QCOMPARE(probe->seen, QStringList {});
             }
@@ -332,7 +328,7 @@ private slots:
         QCOMPARE(probe->seen, seen);
         QCOMPARE(g_calls.size(), routineCalls);
         if (routineCalls)
-            QCOMPARE(g_calls.first(), (RoutineCall { 'A', at.x(), at.y(), 0 }));
+            QCOMPARE(g_calls.first(), 'A');
     }
 
     void editBoxRightClick_data()

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kLoadMs = 15000;
 int g_routineCalls = 0;
-void DoNothingRoutine(int, int, int) { ++g_routineCalls; }
+void DoNothingRoutine() { ++g_routineCalls; }
 
 // The page counts the presses and menu requests that reach it.
 const QByteArray kCountingPage = R"(<html><body style="margin:0">
