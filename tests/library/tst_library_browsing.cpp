@@ -9,7 +9,7 @@
 #include "library_windows.h"
 #include "program_test_main.h"
 #include "remote/gbk.h"
-#include "tests/ui/web_test_setup.h"
+#include "web_engine_setup.h"
 #include "ui/browser_pane.h"
 #include "ui/program_directory.h"
 

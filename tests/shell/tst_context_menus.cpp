@@ -2,6 +2,7 @@
 // page shows, that a right click alone changes no pane, and when the favourites item is offered.
 
 #include "fixture_server.h"
+#include "page_script.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "ui/browser_pane.h"
@@ -24,11 +25,8 @@ const QString kNone = u"<none>"_s;
 
 QString RunScript(QWebEnginePage* page, const QString& script)
 {
-    std::optional<QString> value;
-    page->runJavaScript(script, [&](const QVariant& v) { value = v.toString(); });
-    if (!QTest::qWaitFor([&] { return value.has_value(); }, kPageTimeout))
-        return u"<no answer>"_s;
-    return *value;
+    const auto value = RunScriptAndWait(page, script, kPageTimeout);
+    return value ? value->toString() : u"<no answer>"_s;
 }
 
 // The centre of the page element, in the pane's coordinates; (-1, -1) when there is none.

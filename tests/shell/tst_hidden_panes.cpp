@@ -3,6 +3,7 @@
 // play pane's idle page waits for the play tab, which shows it right after start and after it
 // went while hidden.
 
+#include "page_script.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "ui/browser_pane.h"
@@ -65,7 +66,7 @@ QString TestHiddenPanes::PopupOfRightClick(BrowserPane* pane)
     QElapsedTimer waited;
     waited.start();
     poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         if (QWidget* popup = QApplication::activePopupWidget()) {
             shown = popup->objectName();
             popup->close();
@@ -84,12 +85,11 @@ QString TestHiddenPanes::PopupOfRightClick(BrowserPane* pane)
 
 double TestHiddenPanes::FramesShown(BrowserPane* pane)
 {
-    double frames = -1;
-    pane->page()->runJavaScript(
+    const auto frames = RunScriptAndWait(pane->page(),
         u"(v => v ? v.getVideoPlaybackQuality().totalVideoFrames : 0)(document.querySelector('video'))"_s,
-        [&](const QVariant& v) { frames = v.toDouble(); });
-    QTest::qWaitFor([&] { return frames >= 0; }, 5000);
-    return frames;
+        5000);
+    // No answer in time reads as -1, which no count of frames is.
+    return frames ? frames->toDouble() : -1;
 }
 
 void TestHiddenPanes::PlayTabRightAfterStartShowsIdlePage()

@@ -2,7 +2,7 @@
 // until the pane goes elsewhere.
 #include "fixture_server.h"
 #include "ui/browser_pane.h"
-#include "web_test_setup.h"
+#include "web_engine_setup.h"
 
 #include <QSignalSpy>
 #include <QTest>

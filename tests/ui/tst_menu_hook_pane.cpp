@@ -1,9 +1,10 @@
 // A right click on a browser pane with a loaded page: the hooked pane runs the program's routine,
 // and neither the page nor the engine gets to show a menu of its own.
 #include "fixture_server.h"
+#include "page_script.h"
 #include "ui/browser_pane.h"
 #include "ui/menu_hook.h"
-#include "web_test_setup.h"
+#include "web_engine_setup.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -30,11 +31,8 @@ document.addEventListener('contextmenu', () => ++menuRequests);
 
 int PageCount(QWebEnginePage* page, const QString& name)
 {
-    std::optional<int> value;
-    page->runJavaScript(name, [&](const QVariant& v) { value = v.toInt(); });
-    if (!QTest::qWaitFor([&] { return value.has_value(); }, kLoadMs))
-        return -1;
-    return *value;
+    const auto value = RunScriptAndWait(page, name, kLoadMs);
+    return value ? value->toInt() : -1;
 }
 }
 

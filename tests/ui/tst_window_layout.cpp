@@ -9,7 +9,7 @@
 #include "ui/list_box.h"
 #include "ui/window_loader.h"
 #include "inert_handlers.h"
-#include "web_test_setup.h"
+#include "web_engine_setup.h"
 
 #include <QApplication>
 #include <QMenu>

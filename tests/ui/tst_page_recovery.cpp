@@ -1,7 +1,8 @@
 // A pane whose page process dies: one reload, then our notice with a retry; the pane reads the
 // address it was given throughout.
 
-#include "extras_setup.h"
+#include "page_script.h"
+#include "web_engine_setup.h"
 #include "fixture_server.h"
 #include "ui/browser_pane.h"
 #include "ui/page_recovery.h"
@@ -20,23 +21,16 @@ constexpr int kLoadMs = 20000;
 
 QString BodyText(BrowserPane* pane)
 {
-    QString text;
-    bool done = false;
-    pane->page()->runJavaScript(
-        u"document.body ? document.body.innerText : ''"_s, [&](const QVariant& value) {
-            text = value.toString();
-            done = true;
-        });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadMs))
-        return u"(no answer)"_s;
-    return text;
+    const auto text
+        = RunScriptAndWait(pane->page(), u"document.body ? document.body.innerText : ''"_s, kLoadMs);
+    return text ? text->toString() : u"(no answer)"_s;
 }
 }
 
 class TestPageRecovery : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { PrepareExtrasTest(); }
+    static void initMain() { PrepareWebEngineTest(); }
 
 private slots:
     void initTestCase();
@@ -147,12 +141,9 @@ void TestPageRecovery::RetryLoadsTheLastAddress()
     const int before = PageRequests();
 
     const QRect retry = [&] {
-        QVariantList box;
-        m_pane->page()->runJavaScript(
+        const QVariantList box = RunScriptAndWait(m_pane->page(),
             u"(r => [r.left, r.top, r.width, r.height])(document.getElementById('retry').getBoundingClientRect())"_s,
-            [&](const QVariant& value) { box = value.toList(); });
-        if (!QTest::qWaitFor([&] { return !box.isEmpty(); }, kLoadMs))
-            return QRect();
+            kLoadMs).value_or(QVariant()).toList();
         return box.size() == 4
             ? QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt())
             : QRect();

@@ -2,7 +2,7 @@
 // whichever pane shows.
 
 #include "browse/panes.h"
-#include "extras_setup.h"
+#include "web_engine_setup.h"
 #include "fixture_server.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
@@ -23,7 +23,7 @@ const QByteArray kPage = "<html><body><input id=\"word\" autofocus></body></html
 class TestShortcuts : public QObject {
     Q_OBJECT
 public:
-    TestShortcuts() { PrepareExtrasTest(); }
+    TestShortcuts() { PrepareWebEngineTest(); }
 
 private slots:
     void initTestCase();

@@ -1,7 +1,7 @@
 // Staying signed in: a cookie that a page sets is sent again after the user has closed the
 // program and started it anew on the same data directory.
 
-#include "extras_setup.h"
+#include "web_engine_setup.h"
 #include "fixture_server.h"
 #include "program_fixture.h"
 #include "ui/browser_pane.h"
@@ -92,7 +92,7 @@ int TestSignIn::RunChild(const QTemporaryDir& home, const QString& path)
     env.insert(u"HOME"_s, home.path());
     env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
     env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
-    env.insert(u"TESSIK_EXTRAS_KEEP_HOME"_s, u"1"_s);
+    env.insert(u"TESSIK_TEST_KEEP_HOME"_s, u"1"_s);
     env.insert(u"TESSIK_EXTRAS_VISIT"_s, m_server.Address(path));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -142,7 +142,7 @@ void TestSignIn::CookieSurvivesARestart()
 
 int main(int argc, char** argv)
 {
-    PrepareExtrasTest();
+    PrepareWebEngineTest();
     QApplication app(argc, argv);
     const QString visit = qEnvironmentVariable("TESSIK_EXTRAS_VISIT");
     if (!visit.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
-// What the tests of this folder need before their application object exists.
+// What a test with browser panes needs before its application object exists; call it from the
+// test class's static initMain() or its constructor, before the panes' profile is made.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,17 +8,19 @@
 
 #include <unistd.h>
 
-// Sandbox off as root, nothing but loopback, and a data directory of the run's own, so the
-// panes' profile never touches the user's.
-inline void PrepareExtrasTest()
+inline void PrepareWebEngineTest()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium's sandbox cannot start as root.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Anything but loopback goes to a dead local port, also when the test runs by hand.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=127.0.0.1:9");
-    if (!qEnvironmentVariableIsEmpty("TESSIK_EXTRAS_KEEP_HOME"))
-        return; // a child process of a test: its parent chose the directories
+    // A child process of a test: its parent chose the directories (and shares them on purpose).
+    if (!qEnvironmentVariableIsEmpty("TESSIK_TEST_KEEP_HOME"))
+        return;
+    // The panes' profile keeps cookies and a disk cache: give each run its own, not the user's.
     static QTemporaryDir home;
     if (home.isValid()) {
         qputenv("HOME", QFile::encodeName(home.path()));

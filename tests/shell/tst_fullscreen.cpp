@@ -2,7 +2,8 @@
 // window, the pane's place, its stacking place and every pane and overlay as they were.
 
 #include "browse/panes.h"
-#include "extras_setup.h"
+#include "page_script.h"
+#include "web_engine_setup.h"
 #include "fixture_server.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
@@ -34,15 +35,7 @@ struct Snapshot {
 
 QVariant Evaluate(QWebEnginePage* page, const QString& script)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kPageTimeout))
-        return u"(no answer)"_s;
-    return result;
+    return RunScriptAndWait(page, script, kPageTimeout).value_or(u"(no answer)"_s);
 }
 
 // A page that has only just loaded may not take input yet: press until it has seen a press.
@@ -68,7 +61,7 @@ class TestFullscreen : public QObject {
 public:
     // The program's test main makes the application first; the engine starts later, with the
     // first pane.
-    TestFullscreen() { PrepareExtrasTest(); }
+    TestFullscreen() { PrepareWebEngineTest(); }
 
 private slots:
     void initTestCase();
