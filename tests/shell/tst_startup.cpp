@@ -239,7 +239,7 @@ void TestStartup::RightClickOnPageShowsOwnMenu()
         QElapsedTimer waited;
         waited.start();
         poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 shown = popup->objectName();
                 popup->close();
@@ -345,7 +345,9 @@ void TestStartup::StatementAndMinimise()
 {
     QString title, text;
     int buttons = 0;
-    QTimer::singleShot(300, [&] {
+    // Bound to this scope: a box that never opens leaves nothing to run after the test.
+    QObject answerScope;
+    QTimer::singleShot(300, &answerScope, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             title = box->windowTitle();
             text = box->text();

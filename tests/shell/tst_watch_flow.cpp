@@ -133,7 +133,9 @@ void TestWatchFlow::FavouritesAddAndRefusal()
     QCOMPARE(Entries(panel, u"我的收藏列表框"_s), QStringList { FilmName(5) });
 
     QString refusal, title;
-    QTimer::singleShot(300, [&] {
+    // Bound to this scope: a box that never opens leaves nothing to run after the test.
+    QObject answerScope;
+    QTimer::singleShot(300, &answerScope, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             refusal = box->text();
             title = box->windowTitle();

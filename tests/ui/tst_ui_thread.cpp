@@ -144,7 +144,9 @@ private slots:
 
         bool modalWhenWorkersStarted = false;
         bool closedAfterWorkers = false;
-        QTimer::singleShot(0, this, [&] {
+        // Bound to this scope, as it reads the locals: never run after the test has returned.
+        QObject boxScope;
+        QTimer::singleShot(0, &boxScope, [&] {
             modalWhenWorkersStarted = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (modalWhenWorkersStarted)
                 boxOpen.count_down();
