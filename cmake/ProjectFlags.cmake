@@ -1,6 +1,8 @@
 # Project-wide compile flags and defines, shared by every target through tessik_flags.
 add_library(tessik_flags INTERFACE)
 target_compile_options(tessik_flags INTERFACE -Wall -Wextra)
+# Only targets of our own link tessik_flags, so -Werror reaches our sources and the moc code
+# generated for them, never Qt's or the system's headers (those come in as system includes).
 if(TESSIK_WERROR)
     target_compile_options(tessik_flags INTERFACE -Werror)
 endif()
