@@ -7,6 +7,7 @@ packages=(
     libcurl4-openssl-dev libsqlite3-dev sqlite3 libcpp-httplib-dev
     fonts-wqy-zenhei fonts-noto-cjk
     libxcb1-dev xvfb xauth xdotool x11-utils openbox imagemagick
+    clang-format
     qt6-wayland weston xwayland
     qt6-webchannel-dev dbus-daemon playerctl ffmpeg
 )
