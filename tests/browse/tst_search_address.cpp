@@ -35,7 +35,8 @@ void TestSearchAddress::WordReachesServerUnchanged_data()
     QTest::newRow("outside gbk") << u"€😀"_s;
 }
 
-// The fixture decodes the query the way a GBK site does: percent-decoding, then GBK.
+// The fixture decodes the query the way a GBK site's form handling does: "+" is a space, then
+// percent-decoding, then GBK. A "+" that the address left unescaped arrives as a space.
 void TestSearchAddress::WordReachesServerUnchanged()
 {
     QFETCH(QString, word);
@@ -47,7 +48,7 @@ void TestSearchAddress::WordReachesServerUnchanged()
         QByteArray raw;
         for (const QByteArray& pair : query.split('&')) {
             if (pair.startsWith("searchword="))
-                raw = QByteArray::fromPercentEncoding(pair.mid(11));
+                raw = QByteArray::fromPercentEncoding(pair.mid(11).replace('+', ' '));
             else if (!pair.isEmpty())
                 raw = "<query split: " + pair + ">";
         }
