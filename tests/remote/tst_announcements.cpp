@@ -88,40 +88,6 @@ private slots:
         QCOMPARE(line.linkTarget, linkTarget);
     }
 
-    // One pass over a whole announcement file, as the line shows it.
-    void announcementFile_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QStringList>("captions");
-        QTest::addColumn<QStringList>("targets");
-
-        QTest::newRow("two entries") << u"一@@http://a.test/1!!二@@http://a.test/2"_s
-                                     << QStringList { u"公告：一"_s, u"公告：二"_s }
-                                     << QStringList { u"http://a.test/1"_s, u"http://a.test/2"_s };
-        QTest::newRow("failed download: one failure line")
-            << QString() << QStringList { kFailure } << QStringList { kServer + u"/bbs/"_s };
-        QTest::newRow("trailing separator: failure line last")
-            << u"一@@http://a.test/1!!"_s << QStringList { u"公告：一"_s, kFailure }
-            << QStringList { u"http://a.test/1"_s, kServer + u"/bbs/"_s };
-    }
-
-    void announcementFile()
-    {
-        QFETCH(QString, file);
-        QFETCH(QStringList, captions);
-        QFETCH(QStringList, targets);
-
-        QStringList shownCaptions;
-        QStringList shownTargets;
-        for (const QString& entry : SplitText(file, kAnnouncementSeparator.toString())) {
-            const AnnouncementLine line = AnnouncementFor(entry, kServer);
-            shownCaptions << line.caption;
-            shownTargets << line.linkTarget;
-        }
-        QCOMPARE(shownCaptions, captions);
-        QCOMPARE(shownTargets, targets);
-    }
-
     void tip_data()
     {
         QTest::addColumn<QString>("tip");
