@@ -405,8 +405,10 @@ void TestProgramUnderFault::LibraryFileFault()
     QVERIFY2(WaitFor(u"the film page was fetched three times"_s,
                  [&] { return server.Requests().count(kFilmPath) >= 3; }),
         "the film page was not fetched for its title");
-    // A recorder that gives up says nothing: give it the busy time-out and more to have tried.
-    QTest::qWait(BusyTimeoutMs() + 2000);
+    // A recorder that gives up says nothing: any box of its own would show within the busy
+    // time-out and a little more (and is then counted below, beside the panel's).
+    (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
+        BusyTimeoutMs() + 2000);
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
 
     MessageCatcher catcher;

@@ -16,6 +16,26 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+namespace {
+// Counts the window's moves as they happen: each nudge is a move there and one back.
+class MoveCounter : public QObject {
+public:
+    explicit MoveCounter(QWidget* window) { window->installEventFilter(this); }
+    int Moves() const { return m_moves; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            ++m_moves;
+        return false;
+    }
+
+private:
+    int m_moves = 0;
+};
+}
+
 class TestPlayHints : public QObject {
     Q_OBJECT
 private slots:
@@ -39,43 +59,44 @@ void TestPlayHints::initTestCase()
 
 void TestPlayHints::StopsLeaveWindowInPlace_data()
 {
-    // When the stop comes: this many ms after the start (the jitter runs from 40 ms to at least
-    // 490 ms, so a slower machine only moves these further into it), once the white-screen hint
+    // When the stop comes: at once, once the window has made this many moves (the jitter makes
+    // 60: 15 passes of two nudges, each a move there and one back), once the white-screen hint
     // shows (-1), or never (-2).
-    QTest::addColumn<int>("stopAfterMs");
+    QTest::addColumn<int>("stopAfterMoves");
     QTest::addColumn<QString>("expectedHint");
     const QString rest = QString::fromUtf16(kRestReminder);
     const QString white = QString::fromUtf16(kWhiteScreenHint);
     QTest::newRow("stopped in the first wait") << 0 << rest;
-    QTest::newRow("stopped early in the jitter") << 120 << rest;
-    QTest::newRow("stopped late in the jitter") << 350 << rest;
+    QTest::newRow("stopped early in the jitter") << 6 << rest;
+    QTest::newRow("stopped late in the jitter") << 46 << rest;
     QTest::newRow("stopped during the hint wait") << -1 << white;
     QTest::newRow("runs to its end") << -2 << rest;
 }
 
 void TestPlayHints::StopsLeaveWindowInPlace()
 {
-    QFETCH(int, stopAfterMs);
+    QFETCH(int, stopAfterMoves);
     QFETCH(QString, expectedHint);
     m_window->Get<QWidget>(u"播放页"_s)->show();
     m_window->Get<Label>(u"播放遮蔽"_s)->SetCaption(QString::fromUtf16(kRestReminder));
     const QPoint start = m_window->pos();
+    MoveCounter counter(m_window);
 
     std::atomic<bool> finished = false;
     std::jthread hints([&](std::stop_token stop) {
         ShowPlayHints(stop);
         finished = true;
     });
-    if (stopAfterMs >= 0) {
-        QTest::qWait(stopAfterMs);
+    if (stopAfterMoves >= 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(counter.Moves() >= stopAfterMoves, 10000);
         hints.request_stop();
-    } else if (stopAfterMs == -1) {
+    } else if (stopAfterMoves == -1) {
         QTRY_COMPARE_WITH_TIMEOUT(HintText(), QString::fromUtf16(kWhiteScreenHint), 10000);
         hints.request_stop();
     }
     QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
-    QTest::qWait(50); // the window system's late answers to the last moves
-    QCOMPARE(m_window->pos(), start);
+    // The window system may answer the last moves late: wait for where the window settles.
+    QTRY_COMPARE(m_window->pos(), start);
     QCOMPARE(HintText(), expectedHint);
 }
 
