@@ -2,6 +2,7 @@
 // shows it.
 
 #include "fixture_server.h"
+#include "inert_handlers.h"
 #include "program_test_main.h"
 #include "remote/announcements.h"
 #include "remote/gbk.h"
@@ -84,7 +85,8 @@ private:
 
 void TestAnnouncementCycle::initTestCase()
 {
-    Form* window = LoadWindow(BuiltInDefinition(u"main"_s), Handlers {});
+    const WindowDef& main = BuiltInDefinition(u"main"_s);
+    Form* window = LoadWindow(main, InertHandlers(main));
     QVERIFY(window);
     m_line = window->Get<LinkLabel>(u"公告"_s);
     QVERIFY(m_line);
