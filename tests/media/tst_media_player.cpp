@@ -13,6 +13,7 @@
 #include "media/library_queue.h"
 #include "media/page_video.h"
 #include "media/resume_keeper.h"
+#include "page_script.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "session_bus.h"
@@ -50,20 +51,15 @@ struct PageVideoState {
 PageVideoState ReadPageVideo(BrowserPane* pane)
 {
     PageVideoState state;
-    bool done = false;
-    pane->page()->runJavaScript(u"(function () { var v = document.querySelector('video');"
-                                " return v ? [v.currentTime, v.paused] : null; })()"_s,
-        [&](const QVariant& value) {
-            const QVariantList list = value.toList();
-            if (list.size() == 2) {
-                state.read = true;
-                state.currentTime = list.at(0).toDouble();
-                state.paused = list.at(1).toBool();
-            }
-            done = true;
-        });
-    for (int i = 0; i < kPageTimeout / 10 && !done; ++i)
-        QTest::qWait(10);
+    const QVariantList list = RunScriptAndWait(pane->page(),
+        u"(function () { var v = document.querySelector('video');"
+        " return v ? [v.currentTime, v.paused] : null; })()"_s,
+        kPageTimeout).value_or(QVariant()).toList();
+    if (list.size() == 2) {
+        state.read = true;
+        state.currentTime = list.at(0).toDouble();
+        state.paused = list.at(1).toBool();
+    }
     return state;
 }
 
@@ -474,13 +470,11 @@ void TestMediaPlayer::PageFloodOfPausesIsBounded()
     QCOMPARE(writes(), 0);
 
     // The site's own script: 400 seeks, each followed by a made-up pause, all at once.
-    bool done = false;
-    PlayPane()->page()->runJavaScript(
+    QVERIFY(RunScriptAndWait(PlayPane()->page(),
         u"(function () { var v = document.querySelector('video');"
         " for (var i = 0; i < 400; ++i) { v.currentTime = 30 + i * 0.25;"
         " v.dispatchEvent(new Event('pause')); } return v.currentTime; })()"_s,
-        [&](const QVariant&) { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, kPageTimeout);
+        kPageTimeout));
     const double last = 30 + 399 * 0.25;
     QTRY_VERIFY_WITH_TIMEOUT(
         std::abs(LoadPlayPosition(file, address).value_or(-1) - last) < 0.01, kPageTimeout);
