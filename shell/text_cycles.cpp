@@ -37,7 +37,7 @@ void CycleAnnouncementsUntil(std::stop_token stop)
 {
     const QString base = ContentServerBase();
     while (!stop.stop_requested() && !UiShuttingDown()) {
-        const QStringList entries = SplitText(DownloadText(u"/vistor/gonggao.txt"_s), u"!!"_s);
+        const QStringList entries = SplitText(DownloadText(u"/vistor/gonggao.txt"_s), kAnnouncementSeparator.toString());
         for (const QString& entry : entries) {
             if (stop.stop_requested())
                 return;
@@ -53,7 +53,7 @@ void CycleAnnouncementsUntil(std::stop_token stop)
 void CycleTipsUntil(std::stop_token stop)
 {
     while (!stop.stop_requested() && !UiShuttingDown()) {
-        const QStringList tips = SplitText(DownloadText(u"/vistor/bangzhutishi.txt"_s), u"@"_s);
+        const QStringList tips = SplitText(DownloadText(u"/vistor/bangzhutishi.txt"_s), kTipSeparator.toString());
         for (const QString& tip : tips) {
             if (stop.stop_requested())
                 return;
