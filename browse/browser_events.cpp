@@ -57,7 +57,7 @@ void OnMainPaneLoadComplete()
             g_filmPageLoaded();
     }
     SetVisible(LoadingMask(), false);
-    SetVisible(AnnouncementLine(), true);
+    SetVisible(AnnouncementLabel(), true);
 }
 
 std::optional<bool> OnMainPaneNewWindow()

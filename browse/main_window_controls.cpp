@@ -23,8 +23,8 @@ const QString kPlayPlaceholder = u"播放页图片"_s;
 const QString kPlayHintStrip = u"播放遮蔽"_s;
 const QString kLoadingMask = u"加载遮蔽"_s;
 const QString kTvListHint = u"网络电视列表提示"_s;
-const QString kTipsLine = u"帮助提示"_s;
-const QString kAnnouncementLine = u"公告"_s;
+const QString kTipsLabel = u"帮助提示"_s;
+const QString kAnnouncementLabel = u"公告"_s;
 const QString kSearchBox = u"搜索框"_s;
 const QString kPlayTab = u"播放"_s;
 const QString kMoviesTab = u"电影"_s;
@@ -51,8 +51,8 @@ QWidget* PlayPlaceholder() { return Control<QWidget>(kPlayPlaceholder); }
 Label* PlayHintStrip() { return Control<Label>(kPlayHintStrip); }
 Label* LoadingMask() { return Control<Label>(kLoadingMask); }
 TransparentLabel* TvListHint() { return Control<TransparentLabel>(kTvListHint); }
-TransparentLabel* TipsLine() { return Control<TransparentLabel>(kTipsLine); }
-LinkLabel* AnnouncementLine() { return Control<LinkLabel>(kAnnouncementLine); }
+TransparentLabel* TipsLabel() { return Control<TransparentLabel>(kTipsLabel); }
+LinkLabel* AnnouncementLabel() { return Control<LinkLabel>(kAnnouncementLabel); }
 EditBox* SearchBox() { return Control<EditBox>(kSearchBox); }
 ImageButton* PlayTab() { return Control<ImageButton>(kPlayTab); }
 ImageButton* MoviesTab() { return Control<ImageButton>(kMoviesTab); }
@@ -96,8 +96,8 @@ const WindowNeeds& MainWindowNeeds()
             { kPlayHintStrip, kLabel },
             { kLoadingMask, kLabel },
             { kTvListHint, kTransparentLabel },
-            { kTipsLine, kTransparentLabel },
-            { kAnnouncementLine, u"link label"_s },
+            { kTipsLabel, kTransparentLabel },
+            { kAnnouncementLabel, u"link label"_s },
             { kSearchBox, u"edit box"_s },
             { kPlayTab, kImageButton },
             { kMoviesTab, kImageButton },

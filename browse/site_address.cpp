@@ -1,13 +1,12 @@
 #include "browse/site_address.h"
 
+#include "browse/main_window_controls.h"
 #include "remote/content_server.h"
 #include "remote/download.h"
 #include "remote/gbk.h"
 #include "remote/site_rules.h"
 #include "ui/browser_pane.h"
-#include "ui/form.h"
 #include "ui/ui_thread.h"
-#include "ui/window_loader.h"
 
 #include <future>
 #include <optional>
@@ -52,8 +51,6 @@ void FetchSiteAddress()
     const QByteArray bytes
         = early && early->address == address ? early->bytes.get() : DownloadBytes(address);
     g_siteAddress = SiteAddressFromText(DecodeGbk(bytes));
-    if (Form* window = MainWindow()) {
-        if (auto* pane = window->Get<BrowserPane>(u"主WEB窗口"_s))
-            pane->SetAddress(g_siteAddress);
-    }
+    if (BrowserPane* pane = MainPane())
+        pane->SetAddress(g_siteAddress);
 }

@@ -1,14 +1,13 @@
 #include "shell/text_cycles.h"
 
+#include "browse/main_window_controls.h"
 #include "remote/announcements.h"
 #include "remote/content_server.h"
 #include "remote/download.h"
 #include "remote/gbk.h"
 #include "remote/text_split.h"
-#include "ui/form.h"
 #include "ui/labels.h"
 #include "ui/ui_thread.h"
-#include "ui/window_loader.h"
 
 #include <atomic>
 
@@ -19,14 +18,12 @@ std::atomic<long long> g_entryShowTimeMs { 10000 };
 
 QString DownloadText(const QString& path) { return DecodeGbk(DownloadBytes(ContentServerBase() + path)); }
 
-template <class Control, class Change>
-void ChangeMainWindowControl(const QString& name, Change change)
+template <class Accessor, class Change>
+void ChangeMainWindowControl(Accessor control, Change change)
 {
     OnUiThread([&] {
-        if (Form* window = MainWindow()) {
-            if (auto* control = window->Get<Control>(name))
-                change(control);
-        }
+        if (auto* c = control())
+            change(c);
     });
 }
 }
@@ -42,8 +39,8 @@ void CycleAnnouncementsUntil(std::stop_token stop)
             if (stop.stop_requested())
                 return;
             const AnnouncementLine line = AnnouncementFor(entry, base);
-            ChangeMainWindowControl<LinkLabel>(u"公告"_s, [&](LinkLabel* l) { l->SetCaption(line.caption); });
-            ChangeMainWindowControl<LinkLabel>(u"公告"_s, [&](LinkLabel* l) { l->SetLinkTarget(line.linkTarget); });
+            ChangeMainWindowControl(AnnouncementLabel, [&](LinkLabel* l) { l->SetCaption(line.caption); });
+            ChangeMainWindowControl(AnnouncementLabel, [&](LinkLabel* l) { l->SetLinkTarget(line.linkTarget); });
             if (!WaitUnlessStopped(stop, std::chrono::milliseconds(g_entryShowTimeMs.load())))
                 return;
         }
@@ -58,7 +55,7 @@ void CycleTipsUntil(std::stop_token stop)
             if (stop.stop_requested())
                 return;
             const QString caption = TipCaption(tip);
-            ChangeMainWindowControl<TransparentLabel>(u"帮助提示"_s, [&](TransparentLabel* l) { l->SetCaption(caption); });
+            ChangeMainWindowControl(TipsLabel, [&](TransparentLabel* l) { l->SetCaption(caption); });
             if (!WaitUnlessStopped(stop, std::chrono::milliseconds(g_entryShowTimeMs.load())))
                 return;
         }

@@ -66,8 +66,8 @@ private slots:
         row("PlayHintStrip", [] { return static_cast<QObject*>(PlayHintStrip()); }, "Label");
         row("LoadingMask", [] { return static_cast<QObject*>(LoadingMask()); }, "Label");
         row("TvListHint", [] { return static_cast<QObject*>(TvListHint()); }, "TransparentLabel");
-        row("TipsLine", [] { return static_cast<QObject*>(TipsLine()); }, "TransparentLabel");
-        row("AnnouncementLine", [] { return static_cast<QObject*>(AnnouncementLine()); }, "LinkLabel");
+        row("TipsLabel", [] { return static_cast<QObject*>(TipsLabel()); }, "TransparentLabel");
+        row("AnnouncementLabel", [] { return static_cast<QObject*>(AnnouncementLabel()); }, "LinkLabel");
         row("SearchBox", [] { return static_cast<QObject*>(SearchBox()); }, "EditBox");
         row("PlayTab", [] { return static_cast<QObject*>(PlayTab()); }, "ImageButton");
         row("MoviesTab", [] { return static_cast<QObject*>(MoviesTab()); }, "ImageButton");
