@@ -8,16 +8,14 @@
 #include "ui/browser_pane.h"
 #include "ui/form.h"
 
-using namespace Qt::StringLiterals;
-
-CurrentVideo* InstallMediaControls(
-    Form* window, std::function<void()> raise, std::function<void()> quit)
+CurrentVideo* InstallMediaControls(Form* window, const BrowserPane* playPane,
+    std::function<void()> raise, std::function<void()> quit)
 {
     auto* current = new CurrentVideo(window);
     for (BrowserPane* pane : window->findChildren<BrowserPane*>()) {
         auto* video = new PageVideo(pane);
         current->Add(video);
-        if (pane->objectName() == u"播放页"_s)
+        if (pane == playPane)
             new ResumeKeeper(video);
     }
     PublishMprisPlayer(current, std::move(raise), std::move(quit));

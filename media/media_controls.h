@@ -4,11 +4,13 @@
 
 #include <functional>
 
+class BrowserPane;
 class CurrentVideo;
 class Form;
 
 // Puts the video script on the panes' profile and follows the video of every browser pane of
-// window; the play pane's films resume. With a session bus the player is published there with
-// raise and quit as its Raise and Quit; without one nothing is said. UI thread, once per window.
-CurrentVideo* InstallMediaControls(
-    Form* window, std::function<void()> raise, std::function<void()> quit);
+// window; the films of playPane (the play pane) resume. With a session bus the player is
+// published there with raise and quit as its Raise and Quit; without one nothing is said. UI
+// thread, once per window.
+CurrentVideo* InstallMediaControls(Form* window, const BrowserPane* playPane,
+    std::function<void()> raise, std::function<void()> quit);

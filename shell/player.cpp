@@ -1,6 +1,7 @@
 // The program's videos as one desktop media player.
 #include "shell/player.h"
 
+#include "browse/main_window_controls.h"
 #include "media/media_controls.h"
 #include "shell/chrome.h"
 #include "shell/single_instance.h"
@@ -12,7 +13,7 @@
 void InstallPlayer(Form* window)
 {
     InstallMediaControls(
-        window,
+        window, PlayPane(),
         [] {
             BrowserPane* fullscreen = FullscreenPane();
             if (QWidget* front
