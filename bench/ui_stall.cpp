@@ -17,6 +17,7 @@
 // once per process), the two interleaved A B A B ..., with fresh XDG directories each. Prints
 // figures; never fails on a timing.
 #include "program_fixture.h"
+#include "tests/support/change_seams.h"
 #include "ui/browser_pane.h"
 #include "ui/image_button.h"
 #include "ui/ui_thread.h"
@@ -130,7 +131,8 @@ int RunTessik()
     const double creationMs = double(creation.nsecsElapsed()) / 1e6;
     if (!window)
         return 1;
-    SetHintWaits({}); // the program's own waits, not a test's
+    // The program's own waits, not a test's.
+    ChangeSeams([](TestSeams& s) { s.hintWaits = {}; });
     heartbeat.SetStep(u"home page loading"_s);
     heartbeat.Reset();
     auto* main = window->Get<BrowserPane>(u"主WEB窗口"_s);

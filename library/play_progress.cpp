@@ -4,14 +4,10 @@
 #include "library/sqlite.h"
 
 #include <cmath>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-std::mutex g_rulesMutex;
-ResumeRules g_rules;
-
 // The table beside the two of the history and favourites, made by the first use in an older file.
 constexpr char kCreateTable[]
     = "CREATE TABLE IF NOT EXISTS 播放进度 "
@@ -25,17 +21,7 @@ bool OpenWithTable(SqliteConnection& connection, const QString& path)
 }
 }
 
-ResumeRules CurrentResumeRules()
-{
-    std::lock_guard lock(g_rulesMutex);
-    return g_rules;
-}
-
-void SetResumeRulesForTests(const ResumeRules& rules)
-{
-    std::lock_guard lock(g_rulesMutex);
-    g_rules = rules;
-}
+ResumeRules CurrentResumeRules() { return Seams().resumeRules; }
 
 std::optional<double> ResumeTarget(double kept, double duration, const ResumeRules& rules)
 {

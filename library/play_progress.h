@@ -2,24 +2,14 @@
 // for going back to them.
 #pragma once
 
+#include "seams/test_seams.h"
+
 #include <QString>
 #include <chrono>
 #include <optional>
 
-// The numbers that decide what is kept and where a film continues. Tests shorten them through
-// SetResumeRulesForTests; the program always runs with the defaults.
-struct ResumeRules {
-    double rewindSeconds = 5; // a few seconds again, to pick up the thread
-    double minimumSeconds = 30; // a film only started begins afresh
-    double endMarginSeconds = 30; // so does one seen to its credits
-    std::chrono::milliseconds writeInterval { 10000 };
-    std::chrono::milliseconds noticeTime { 3000 };
-    int keptAddresses = 1000;
-};
-
-// Any thread.
+// The rules in force (the seams' resume rules). Any thread.
 ResumeRules CurrentResumeRules();
-void SetResumeRulesForTests(const ResumeRules& rules);
 
 // Where a film left at kept seconds continues, or nothing for "from the start". duration <= 0
 // means not known yet, which never resumes. Pure; any thread.

@@ -2,6 +2,7 @@
 #include "library/sqlite.h"
 
 #include "library/library_paths.h"
+#include "seams/test_seams.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +11,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-std::atomic<int> g_busyTimeoutMs { kBusyTimeoutMs };
 
 bool CanReadSchema(sqlite3* db)
 {
@@ -26,12 +25,7 @@ bool CanReadSchema(sqlite3* db)
 
 } // namespace
 
-int BusyTimeoutMs() { return g_busyTimeoutMs.load(); }
-
-void SetBusyTimeoutForTests(int milliseconds)
-{
-    g_busyTimeoutMs.store(milliseconds > 0 ? milliseconds : kBusyTimeoutMs);
-}
+int BusyTimeoutMs() { return int(Seams().busyTimeout.count()); }
 
 SqliteConnection::~SqliteConnection() { Close(); }
 

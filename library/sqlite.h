@@ -7,14 +7,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// How long a statement waits for another connection's lock before it fails.
-inline constexpr int kBusyTimeoutMs = 3000;
-
-// The busy time-out that connections opened from now on use. Any thread.
+// How long a statement of a connection opened from now on waits for another connection's lock
+// before it fails. Any thread.
 int BusyTimeoutMs();
-// Shortens the busy time-out so tests of a locked file finish quickly; 0 or less restores the
-// default. Any thread.
-void SetBusyTimeoutForTests(int milliseconds);
 
 class SqliteConnection {
 public:

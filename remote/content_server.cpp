@@ -1,19 +1,9 @@
 #include "remote/content_server.h"
 
-#include <QMutex>
-
-static QMutex g_contentServerMutex;
-static QString g_contentServerForTests;
+#include "seams/test_seams.h"
 
 QString ContentServerBase()
 {
-    QMutexLocker lock(&g_contentServerMutex);
-    return g_contentServerForTests.isEmpty() ? QString::fromUtf8(TESSIK_CONTENT_SERVER)
-                                             : g_contentServerForTests;
-}
-
-void SetContentServerBaseForTests(const QString& base)
-{
-    QMutexLocker lock(&g_contentServerMutex);
-    g_contentServerForTests = base;
+    const QString base = Seams().contentServer;
+    return base.isEmpty() ? QString::fromUtf8(TESSIK_CONTENT_SERVER) : base;
 }

@@ -3,9 +3,6 @@
 
 #include <QString>
 
-// The base address the program was built with (no trailing "/"), unless a test has set another.
-// Any thread.
+// The base address the program was built with (no trailing "/"), unless a test has put its
+// fixture's in the seams. Any thread.
 QString ContentServerBase();
-// In-process tests point the program at a fixture of their own instead; empty restores the
-// built-in address. Any thread.
-void SetContentServerBaseForTests(const QString& base);

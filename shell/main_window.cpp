@@ -4,6 +4,7 @@
 #include "browse/navigation.h"
 #include "browse/panes.h"
 #include "browse/site_address.h"
+#include "seams/test_seams.h"
 #include "shell/globals.h"
 #include "shell/text_cycles.h"
 #include "ui/browser_pane.h"
@@ -18,8 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-HintWaits g_hintWaits;
-
 // One pair of moves, there and back, as one step on the UI thread.
 void NudgeMainWindow(QPoint offset)
 {
@@ -37,8 +36,6 @@ void SetPlayHint(const QString& text)
     });
 }
 }
-
-void SetHintWaits(const HintWaits& waits) { g_hintWaits = waits; }
 
 void OnMainWindowCreated()
 {
@@ -71,7 +68,7 @@ void OnMainWindowDeactivated()
 
 void ShowPlayHints(std::stop_token stop)
 {
-    const HintWaits waits = OnUiThread([] { return g_hintWaits; });
+    const HintWaits waits = Seams().hintWaits;
     if (!WaitUnlessStopped(stop, waits.first))
         return;
     const bool playing = OnUiThread([] {

@@ -6,16 +6,13 @@
 #include "remote/download.h"
 #include "remote/gbk.h"
 #include "remote/text_split.h"
+#include "seams/test_seams.h"
 #include "ui/labels.h"
 #include "ui/ui_thread.h"
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-std::atomic<long long> g_entryShowTimeMs { 10000 };
-
 QString DownloadText(const QString& path) { return DecodeGbk(DownloadBytes(ContentServerBase() + path)); }
 
 template <class Accessor, class Change>
@@ -28,8 +25,6 @@ void ChangeMainWindowControl(Accessor control, Change change)
 }
 }
 
-void SetEntryShowTime(std::chrono::milliseconds time) { g_entryShowTimeMs = time.count(); }
-
 void CycleAnnouncementsUntil(std::stop_token stop)
 {
     const QString base = ContentServerBase();
@@ -41,7 +36,7 @@ void CycleAnnouncementsUntil(std::stop_token stop)
             const AnnouncementLine line = AnnouncementFor(entry, base);
             ChangeMainWindowControl(AnnouncementLabel, [&](LinkLabel* l) { l->SetCaption(line.caption); });
             ChangeMainWindowControl(AnnouncementLabel, [&](LinkLabel* l) { l->SetLinkTarget(line.linkTarget); });
-            if (!WaitUnlessStopped(stop, std::chrono::milliseconds(g_entryShowTimeMs.load())))
+            if (!WaitUnlessStopped(stop, Seams().entryShowTime))
                 return;
         }
     }
@@ -56,7 +51,7 @@ void CycleTipsUntil(std::stop_token stop)
                 return;
             const QString caption = TipCaption(tip);
             ChangeMainWindowControl(TipsLabel, [&](TransparentLabel* l) { l->SetCaption(caption); });
-            if (!WaitUnlessStopped(stop, std::chrono::milliseconds(g_entryShowTimeMs.load())))
+            if (!WaitUnlessStopped(stop, Seams().entryShowTime))
                 return;
         }
     }

@@ -1,12 +1,8 @@
 #include "ui/page_recovery.h"
 
-using namespace Qt::StringLiterals;
+#include "seams/test_seams.h"
 
-namespace {
-// Long enough that a page which dies while loading, or right after, counts as dying again;
-// short enough that a page which played for a while gets its one reload each time.
-PageDeathClock::duration g_window = std::chrono::seconds(30);
-}
+using namespace Qt::StringLiterals;
 
 AfterPageDeath NextStepAfterPageDeath(std::optional<PageDeathClock::time_point> previousDeath,
     PageDeathClock::time_point now, PageDeathClock::duration window)
@@ -16,9 +12,7 @@ AfterPageDeath NextStepAfterPageDeath(std::optional<PageDeathClock::time_point> 
     return AfterPageDeath::Reload;
 }
 
-PageDeathClock::duration PageDeathWindow() { return g_window; }
-
-void SetPageDeathWindowForTests(PageDeathClock::duration window) { g_window = window; }
+PageDeathClock::duration PageDeathWindow() { return Seams().pageDeathWindow; }
 
 QString PageStoppedNotice(const QUrl& lastAddress)
 {

@@ -16,10 +16,8 @@ using PageDeathClock = std::chrono::steady_clock;
 AfterPageDeath NextStepAfterPageDeath(std::optional<PageDeathClock::time_point> previousDeath,
     PageDeathClock::time_point now, PageDeathClock::duration window);
 
-// How close two deaths must come to stop reloading. UI thread.
+// How close two deaths must come to stop reloading. Any thread.
 PageDeathClock::duration PageDeathWindow();
-// Tests set their own window (zero: every death reloads). UI thread.
-void SetPageDeathWindowForTests(PageDeathClock::duration window);
 
 // The notice page: the page stopped, and a retry button that goes to lastAddress. Pure.
 QString PageStoppedNotice(const QUrl& lastAddress);

@@ -1,23 +1,11 @@
 #include "ui/program_directory.h"
 
-#include <QCoreApplication>
-#include <QMutex>
+#include "seams/test_seams.h"
 
-static QMutex g_mutex;
-static QString g_override;
+#include <QCoreApplication>
 
 QString ProgramDirectory()
 {
-    {
-        QMutexLocker lock(&g_mutex);
-        if (!g_override.isEmpty())
-            return g_override;
-    }
-    return QCoreApplication::applicationDirPath();
-}
-
-void SetProgramDirectoryForTests(const QString& directory)
-{
-    QMutexLocker lock(&g_mutex);
-    g_override = directory;
+    const QString directory = Seams().programDirectory;
+    return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
 }

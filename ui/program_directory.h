@@ -5,5 +5,3 @@
 
 // Without a trailing separator. Any thread once the application object exists.
 QString ProgramDirectory();
-// Tests point the program at a directory of their own.
-void SetProgramDirectoryForTests(const QString& directory);

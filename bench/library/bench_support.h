@@ -4,6 +4,7 @@
 
 #include "library/side_panels.h"
 #include "library/library_file.h"
+#include "seams/test_seams.h"
 #include "tests/support/inert_handlers.h"
 #include "ui/program_directory.h"
 #include "ui/window_loader.h"
@@ -27,7 +28,9 @@ public:
                 QFile::encodeName(LibraryFile()).toStdString(), error);
         if (!m_valid)
             std::fprintf(stderr, "no library file: %s\n", error.c_str());
-        SetProgramDirectoryForTests(m_directory.path());
+        TestSeams seams = Seams();
+        seams.programDirectory = m_directory.path();
+        SetSeams(seams);
     }
     bool IsValid() const { return m_valid; }
     QString LibraryFile() const { return m_directory.path() + QStringLiteral("/sddc.cee"); }

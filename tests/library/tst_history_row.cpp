@@ -1,5 +1,6 @@
 // The recorder's database steps: one row per title, and never a lost row, whatever fails or
 // whenever the process dies.
+#include "change_seams.h"
 #include "library/history_row.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
@@ -102,7 +103,7 @@ private slots:
 
         SqliteConnection other;
         if (obstacle == Obstacle::LockedByAnother) {
-            SetBusyTimeoutForTests(100);
+            ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(100); });
             QVERIFY(other.Open(file) && other.Execute("BEGIN EXCLUSIVE"));
         }
         if (obstacle == Obstacle::AddRefused) {
@@ -116,7 +117,7 @@ private slots:
         const bool written
             = WriteHistoryRow(connection, recordset, file, title, u"http://127.0.0.1/new"_s);
         other.Close();
-        SetBusyTimeoutForTests(0);
+        ChangeSeams([](TestSeams& s) { s.busyTimeout = TestSeams().busyTimeout; });
 
         QCOMPARE(written, stored);
         QVERIFY(!connection.IsOpen());

@@ -1,4 +1,5 @@
 // The library database layer: the eight statements, the row operations, unusable files, threads.
+#include "change_seams.h"
 #include "library/library_paths.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
@@ -114,8 +115,14 @@ private:
 
 // Shortens the busy time-out for a test that meets a locked file on purpose.
 struct ShortBusyTimeout {
-    ShortBusyTimeout() { SetBusyTimeoutForTests(100); }
-    ~ShortBusyTimeout() { SetBusyTimeoutForTests(0); }
+    ShortBusyTimeout()
+    {
+        ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(100); });
+    }
+    ~ShortBusyTimeout()
+    {
+        ChangeSeams([](TestSeams& s) { s.busyTimeout = TestSeams().busyTimeout; });
+    }
 };
 
 bool SetImmutable(const QString& path, bool immutable)
@@ -924,9 +931,9 @@ void TestLibraryDatabase::libraryFilePath()
 {
     QFETCH(QString, directory);
     QFETCH(QString, libraryFile);
-    SetProgramDirectoryForTests(directory);
+    ChangeSeams([&](TestSeams& s) { s.programDirectory = directory; });
     const QString path = LibraryFilePath();
-    SetProgramDirectoryForTests({});
+    ChangeSeams([](TestSeams& s) { s.programDirectory.clear(); });
     QCOMPARE(path, libraryFile);
 }
 

@@ -1,5 +1,6 @@
 // The history and favourites panels and the favourites add, on the real windows without a web
 // engine: lists, deletes, docking, and files that cannot be used.
+#include "change_seams.h"
 #include "library/current_page_title.h"
 #include "library/library_controls.h"
 #include "library/library_lock.h"
@@ -75,7 +76,7 @@ private slots:
     {
         m_directory = std::make_unique<FreshProgramDirectory>();
         QVERIFY2(m_directory->IsValid(), qPrintable(m_directory->Error()));
-        SetProgramDirectoryForTests(m_directory->Path());
+        ChangeSeams([&](TestSeams& s) { s.programDirectory = m_directory->Path(); });
         const WindowDef main = MainWindowWithoutPanes();
         Form* window = LoadWindow(main, MainWindowLibraryHandlers(main));
         QVERIFY(window);
@@ -86,8 +87,7 @@ private slots:
     void cleanup()
     {
         DestroyWindows();
-        SetProgramDirectoryForTests({});
-        SetBusyTimeoutForTests(0);
+        SetSeams({});
         m_directory.reset();
     }
 
@@ -439,7 +439,7 @@ private slots:
             break;
         }
         case Damage::BeingWritten:
-            SetBusyTimeoutForTests(100);
+            ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(100); });
             QVERIFY(writer.Open(File()) && writer.Execute("BEGIN IMMEDIATE"));
             break;
         }

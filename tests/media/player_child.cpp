@@ -5,6 +5,7 @@
 // Usage: player_child PROGRAM_DIR CONTENT_BASE FILM_ADDRESS
 
 #include "browse/panes.h"
+#include "change_seams.h"
 #include "library/play_progress.h"
 #include "media/page_video.h"
 #include "media/resume_keeper.h"
@@ -30,12 +31,12 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() != 4)
         return 2;
-    SetProgramDirectoryForTests(arguments.at(1));
-    SetContentServerBaseForTests(arguments.at(2));
-    // The last position reaches the library within a second of playing instead of ten.
-    ResumeRules rules;
-    rules.writeInterval = std::chrono::milliseconds(1000);
-    SetResumeRulesForTests(rules);
+    ChangeSeams([&](TestSeams& s) {
+        s.programDirectory = arguments.at(1);
+        s.contentServer = arguments.at(2);
+        // The last position reaches the library within a second of playing instead of ten.
+        s.resumeRules.writeInterval = std::chrono::milliseconds(1000);
+    });
 
     ResetGlobals();
     LoadMainWindow();

@@ -3,6 +3,7 @@
 // start this once per case; it checks what the window shows and ends through the close label,
 // whose exit code the test reads.
 
+#include "change_seams.h"
 #include "fault_case.h"
 #include "fixture_server.h"
 #include "library/library_lock.h"
@@ -188,8 +189,10 @@ Form* TestProgramUnderFault::StartProgram(const QString& contentServer)
         if (!MakeProgramDirectory(directory))
             return nullptr;
     }
-    SetProgramDirectoryForTests(directory);
-    SetContentServerBaseForTests(contentServer);
+    ChangeSeams([&](TestSeams& s) {
+        s.programDirectory = directory;
+        s.contentServer = contentServer;
+    });
     m_sinceStart.start();
     ResetGlobals();
     // The creation handler downloads the site address on this thread before the window shows.
@@ -451,7 +454,7 @@ void TestProgramUnderFault::CloseWhileLibraryBusy()
 {
     QVERIFY2(!qEnvironmentVariable(kProgramDirectoryVariable).isEmpty(),
         "no program directory given: this runs as a child of the robustness tests");
-    SetBusyTimeoutForTests(3600 * 1000);
+    ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(3600 * 1000); });
     FixtureServer server;
     QVERIFY(server.Port() != 0);
     ServeHealthyContent(server);

@@ -7,6 +7,7 @@
 #include "shell/handlers.h"
 #include "shell/main_window.h"
 #include "shell/text_cycles.h"
+#include "tests/support/change_seams.h"
 #include "ui/form.h"
 #include "ui/program_directory.h"
 #include "ui/window_loader.h"
@@ -36,11 +37,13 @@ public:
     {
         if (!server.Start(0))
             return nullptr;
-        SetProgramDirectoryForTests(m_directory.path());
-        SetContentServerBaseForTests(server.BaseAddress());
-        SetEntryShowTime(entryShowTime);
-        using namespace std::chrono_literals;
-        SetHintWaits({ 50ms, 5ms, 200ms });
+        ChangeSeams([&](TestSeams& s) {
+            using namespace std::chrono_literals;
+            s.programDirectory = m_directory.path();
+            s.contentServer = server.BaseAddress();
+            s.entryShowTime = entryShowTime;
+            s.hintWaits = { 50ms, 5ms, 200ms };
+        });
         ResetGlobals();
         LoadMainWindow();
         return MainWindow();

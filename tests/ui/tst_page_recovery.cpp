@@ -1,11 +1,12 @@
 // A pane whose page process dies: one reload, then our notice with a retry; the pane reads the
 // address it was given throughout.
 
-#include "page_script.h"
-#include "web_engine_setup.h"
+#include "change_seams.h"
 #include "fixture_server.h"
+#include "page_script.h"
 #include "ui/browser_pane.h"
 #include "ui/page_recovery.h"
+#include "web_engine_setup.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -62,7 +63,7 @@ void TestPageRecovery::initTestCase()
 void TestPageRecovery::cleanup()
 {
     m_window.reset();
-    SetPageDeathWindowForTests(std::chrono::seconds(30));
+    ChangeSeams([&](TestSeams& s) { s.pageDeathWindow = std::chrono::seconds(30); });
 }
 
 void TestPageRecovery::OpenPage()
@@ -111,7 +112,7 @@ void TestPageRecovery::DeathsOfAPage()
     QFETCH(int, deaths);
     QFETCH(int, expectedRequests);
     QFETCH(bool, expectedNotice);
-    SetPageDeathWindowForTests(std::chrono::milliseconds(deathWindowMs));
+    ChangeSeams([&](TestSeams& s) { s.pageDeathWindow = std::chrono::milliseconds(deathWindowMs); });
     OpenPage();
     const int before = PageRequests();
     const QString written = m_pane->Address();

@@ -1,0 +1,47 @@
+#pragma once
+// The waits, clocks and places the program reads where tests put their own: one object whose
+// defaults are the program's.
+
+#include <QString>
+
+#include <chrono>
+
+struct HintWaits {
+    std::chrono::milliseconds first { 2000 };
+    std::chrono::milliseconds jitter { 100 };
+    std::chrono::milliseconds hint { 10000 };
+};
+
+// The numbers that decide what of a film's position is kept and where the film continues.
+struct ResumeRules {
+    double rewindSeconds = 5; // a few seconds again, to pick up the thread
+    double minimumSeconds = 30; // a film only started begins afresh
+    double endMarginSeconds = 30; // so does one seen to its credits
+    std::chrono::milliseconds writeInterval { 10000 };
+    std::chrono::milliseconds noticeTime { 3000 };
+    int keptAddresses = 1000;
+};
+
+struct TestSeams {
+    // Where the data files stand; empty: the program file's directory.
+    QString programDirectory;
+    // The content server's base address; empty: the one the program was built with.
+    QString contentServer;
+    // How long each announcement and tip shows.
+    std::chrono::milliseconds entryShowTime { 10000 };
+    // The hint thread's waits while the play pane shows.
+    HintWaits hintWaits;
+    // Two deaths of a page's process closer than this stop the reloading (zero: every death
+    // reloads). Long enough that a page which dies while loading, or right after, counts as dying
+    // again; short enough that a page which played for a while gets its one reload each time.
+    std::chrono::milliseconds pageDeathWindow { 30000 };
+    // How long a statement waits for another connection's lock before it fails.
+    std::chrono::milliseconds busyTimeout { 3000 };
+    ResumeRules resumeRules;
+};
+
+// The seams in force. Any thread.
+TestSeams Seams();
+// Tests put theirs in one call; SetSeams({}) gives back the program's own. Any thread, before
+// the work that reads them begins.
+void SetSeams(const TestSeams& seams);
