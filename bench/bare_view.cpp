@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWebEngineView>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>

@@ -53,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -60,8 +61,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;

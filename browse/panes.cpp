@@ -26,14 +26,20 @@ struct StateColumn {
 };
 template <auto Accessor> QWidget* Widget() { return Accessor(); }
 constexpr std::array kColumns {
-    StateColumn { Widget<PlayPane>, Column::Shown }, StateColumn { Widget<PlayHintStrip>, Column::Shown },
-    StateColumn { Widget<MainPane>, Column::Shown }, StateColumn { Widget<TvPane>, Column::Shown },
-    StateColumn { Widget<TvPane>, Column::TvAddress }, StateColumn { Widget<TvListHint>, Column::Shown },
-    StateColumn { Widget<LoadingMask>, Column::Shown }, StateColumn { Widget<NewsPane>, Column::Shown },
+    StateColumn { Widget<PlayPane>, Column::Shown },
+    StateColumn { Widget<PlayHintStrip>, Column::Shown },
+    StateColumn { Widget<MainPane>, Column::Shown },
+    StateColumn { Widget<TvPane>, Column::Shown },
+    StateColumn { Widget<TvPane>, Column::TvAddress },
+    StateColumn { Widget<TvListHint>, Column::Shown },
+    StateColumn { Widget<LoadingMask>, Column::Shown },
+    StateColumn { Widget<NewsPane>, Column::Shown },
     StateColumn { Widget<PlayPlaceholder>, Column::Shown },
     StateColumn { Widget<AnnouncementLabel>, Column::Shown },
-    StateColumn { Widget<PlayTab>, Column::Enabled }, StateColumn { Widget<MoviesTab>, Column::Enabled },
-    StateColumn { Widget<NewsTab>, Column::Enabled }, StateColumn { Widget<FavouritesTab>, Column::Enabled },
+    StateColumn { Widget<PlayTab>, Column::Enabled },
+    StateColumn { Widget<MoviesTab>, Column::Enabled },
+    StateColumn { Widget<NewsTab>, Column::Enabled },
+    StateColumn { Widget<FavouritesTab>, Column::Enabled },
     StateColumn { Widget<TvTab>, Column::Enabled },
 };
 
@@ -44,7 +50,7 @@ constexpr bool RowFits(std::string_view row)
         return false;
     for (size_t i = 0; i < row.size(); ++i) {
         const std::string_view letters = kColumns[i].kind == Column::Shown ? "VH-"
-            : kColumns[i].kind == Column::TvAddress                       ? "b-"
+            : kColumns[i].kind == Column::TvAddress                        ? "b-"
                                                                            : "de-";
         if (letters.find(row[i]) == std::string_view::npos)
             return false;
@@ -52,11 +58,11 @@ constexpr bool RowFits(std::string_view row)
     return true;
 }
 
-constexpr std::string_view kMainRow        = "HHVHbH-HHVedeee";
-constexpr std::string_view kPlayRow        = "VVHHbHHHHHdeeee";
+constexpr std::string_view kMainRow = "HHVHbH-HHVedeee";
+constexpr std::string_view kPlayRow = "VVHHbHHHHHdeeee";
 constexpr std::string_view kPlaceholderRow = "VVHHbH-HVHdeeee";
-constexpr std::string_view kTvRow          = "HHHV-V-HHHeeeed";
-constexpr std::string_view kNewsRow        = "HHHHbH-VHHeedee";
+constexpr std::string_view kTvRow = "HHHV-V-HHHeeeed";
+constexpr std::string_view kNewsRow = "HHHHbH-VHHeedee";
 static_assert(RowFits(kMainRow) && RowFits(kPlayRow) && RowFits(kPlaceholderRow) && RowFits(kTvRow)
     && RowFits(kNewsRow));
 
@@ -103,7 +109,8 @@ void ReleaseHiddenPages()
         if (!Discard(pane))
             continue;
         // Its next page comes with a new page widget, which takes our menu like the one before.
-        QObject::connect(pane, &QWebEngineView::loadFinished, pane, HookMainWindowMenus, Qt::SingleShotConnection);
+        QObject::connect(pane, &QWebEngineView::loadFinished, pane, HookMainWindowMenus,
+            Qt::SingleShotConnection);
     }
     BrowserPane* play = PlayPane();
     if (play && play->Address() == LocalPageAddress(u"tv/kongxian.html"_s))

@@ -4,7 +4,9 @@
 #include "text_encoding.h"
 
 #include <QFile>
+
 #include <chrono>
+
 #include <httplib.h>
 #include <sys/socket.h>
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <condition_variable>
 #include <deque>
 #include <map>

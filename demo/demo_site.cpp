@@ -123,11 +123,14 @@ std::string HomePage(const std::string& base)
     const DemoFilm& first = DemoFilms().front();
     const DemoFilm& pick = DemoFilms().back();
     return Frame(base, "Tessik影院 - 首页", "gbk", "home",
-        "<main><h2>本周推荐</h2><div class=\"grid\">" + grid + "</div></main>"
+        "<main><h2>本周推荐</h2><div class=\"grid\">" + grid
+            + "</div></main>"
             // A page reached by a plain link and one reached by a script, as real sites have.
-            + "<footer><a id=\"story\" href=\"" + base + "/site/detail/" + Number(first) + ".html\">剧情介绍："
-            + Escaped(first.name) + "</a><a id=\"pick\" href=\"#\" data-target=\"" + base + "/site/detail1/"
-            + Number(pick) + ".html\" onclick=\"location.href = this.dataset.target; return false\">随便看看</a>"
+            + "<footer><a id=\"story\" href=\"" + base + "/site/detail/" + Number(first)
+            + ".html\">剧情介绍：" + Escaped(first.name)
+            + "</a><a id=\"pick\" href=\"#\" data-target=\"" + base + "/site/detail1/"
+            + Number(pick)
+            + ".html\" onclick=\"location.href = this.dataset.target; return false\">随便看看</a>"
             + "<a href=\"" + base + "/site/detail/" + Number(first)
             + ".html\" target=\"_blank\">新窗口打开：" + Escaped(first.name) + " 剧情介绍</a>"
             + "<a href=\"" + base + "/site/video1/" + Number(first)

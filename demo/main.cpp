@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+
 #include <csignal>
 #include <cstdio>
+
 #include <pthread.h>
 
 int main(int argc, char* argv[])
@@ -26,7 +28,8 @@ int main(int argc, char* argv[])
         }
         if (!ok || port < 0 || port > 65535) {
             std::fprintf(stderr,
-                "usage: tessik-demo-server [--port N] [--clip FILE.mp4]   (default 8765, a 4-s clip)\n");
+                "usage: tessik-demo-server [--port N] [--clip FILE.mp4]   (default 8765, a 4-s "
+                "clip)\n");
             return 2;
         }
     }

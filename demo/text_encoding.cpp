@@ -1,6 +1,7 @@
 #include "text_encoding.h"
 
 #include <cerrno>
+
 #include <iconv.h>
 
 namespace {

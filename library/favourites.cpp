@@ -12,6 +12,7 @@
 #include "ui/window_loader.h"
 
 #include <QPointer>
+
 #include <mutex>
 
 using namespace Qt::StringLiterals;

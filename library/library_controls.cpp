@@ -79,8 +79,14 @@ std::shared_ptr<const LibraryControlsLife> LibraryControlsLifeOf(const Form* win
     return guard ? guard->Life() : nullptr;
 }
 
-DatabaseConnection* FavouritesConnection() { return MainWindowControl<DatabaseConnection>(kFavouritesConnection); }
-DatabaseConnection* HistoryConnection() { return MainWindowControl<DatabaseConnection>(kHistoryConnection); }
+DatabaseConnection* FavouritesConnection()
+{
+    return MainWindowControl<DatabaseConnection>(kFavouritesConnection);
+}
+DatabaseConnection* HistoryConnection()
+{
+    return MainWindowControl<DatabaseConnection>(kHistoryConnection);
+}
 Recordset* MainWindowRecordset() { return MainWindowControl<Recordset>(kRecordset); }
 
 const WindowNeeds& MainWindowLibraryNeeds()

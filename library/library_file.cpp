@@ -2,6 +2,7 @@
 #include "library/library_file.h"
 
 #include <cstdio>
+
 #include <sqlite3.h>
 
 namespace {

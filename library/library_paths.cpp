@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,7 @@ LibraryPlace g_place;
 bool OwnWritable(const QString& path, mode_t type)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info { };
     return !path.isEmpty() && ::stat(native.constData(), &info) == 0
         && (info.st_mode & S_IFMT) == type && info.st_uid == geteuid()
         && (info.st_mode & S_IWUSR) != 0
@@ -111,7 +112,8 @@ bool CopyShippedLibrary(const QString& shipped, const QString& target, QString& 
             QFile::encodeName(target).constData())
             != 0
         && errno != EEXIST) {
-        problem = u"cannot make "_s + target + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
+        problem
+            = u"cannot make "_s + target + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     return true; // the temporary name goes with the QTemporaryFile
@@ -173,7 +175,7 @@ QString LibraryFilePath()
 
 bool OwnedByUser(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0
         && info.st_uid == geteuid();
 }

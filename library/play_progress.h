@@ -5,6 +5,7 @@
 #include "seams/test_seams.h"
 
 #include <QString>
+
 #include <chrono>
 #include <optional>
 

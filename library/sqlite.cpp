@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+
 #include <atomic>
 #include <limits>
+
 #include <sqlite3.h>
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QTimer>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;

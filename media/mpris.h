@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
+
 #include <functional>
 
 class CurrentVideo;

@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -43,8 +44,8 @@ const QWebEngineScript& PageScript()
 }
 }
 
-void VideoChannelObject::Report(const QString& document, const QString& page, const QString& event, bool paused,
-    bool ended, double position, double duration)
+void VideoChannelObject::Report(const QString& document, const QString& page, const QString& event,
+    bool paused, bool ended, double position, double duration)
 {
     emit Reported(document, page, event, paused, ended, position, duration);
 }
@@ -93,8 +94,8 @@ void PageVideo::Pause() { emit m_object->Command(u"pause"_s, 0); }
 
 void PageVideo::Seek(double seconds) { emit m_object->Command(u"seek"_s, seconds); }
 
-void PageVideo::OnReport(const QString& document, const QString& page, const QString& event, bool paused, bool ended,
-    double position, double duration)
+void PageVideo::OnReport(const QString& document, const QString& page, const QString& event,
+    bool paused, bool ended, double position, double duration)
 {
     const QString id = document.left(64);
     // A report still on its way from a page that has gone is not the present page's, nor is one

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 #include <QStringList>
+#include <QUrl>
 
 class BrowserPane;
 class QWebChannel;
@@ -18,12 +18,12 @@ class VideoChannelObject : public QObject {
 public:
     using QObject::QObject;
 public slots:
-    void Report(const QString& document, const QString& page, const QString& event, bool paused, bool ended,
-        double position, double duration);
+    void Report(const QString& document, const QString& page, const QString& event, bool paused,
+        bool ended, double position, double duration);
 signals:
     void Command(const QString& action, double seconds);
-    void Reported(const QString& document, const QString& page, const QString& event, bool paused, bool ended,
-        double position, double duration);
+    void Reported(const QString& document, const QString& page, const QString& event, bool paused,
+        bool ended, double position, double duration);
 };
 
 class PageVideo : public QObject {
@@ -59,8 +59,8 @@ signals:
     void Left(const QString& address, double position, double duration);
 
 private:
-    void OnReport(const QString& document, const QString& page, const QString& event, bool paused, bool ended,
-        double position, double duration);
+    void OnReport(const QString& document, const QString& page, const QString& event, bool paused,
+        bool ended, double position, double duration);
     void OnPageGoes();
     void FetchTitle();
     bool ShowsPage(const QUrl& page) const;

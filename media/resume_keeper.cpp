@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
+
 #include <cmath>
 #include <utility>
 

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QTimer>
+
 #include <optional>
 
 class PageVideo;

@@ -1,9 +1,11 @@
 #include "remote/download.h"
 
 #include <QUrl>
+
 #include <algorithm>
-#include <curl/curl.h>
 #include <memory>
+
+#include <curl/curl.h>
 
 namespace {
 

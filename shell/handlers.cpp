@@ -66,7 +66,10 @@ const WindowNeeds& MainWindowAllNeeds()
     return needs;
 }
 
-void LinkLibraryToMainPane() { SetMainPaneAccess({ .address = MainPaneAddress, .open = OpenInMainPane }); }
+void LinkLibraryToMainPane()
+{
+    SetMainPaneAccess({ .address = MainPaneAddress, .open = OpenInMainPane });
+}
 
 void LoadMainWindow()
 {

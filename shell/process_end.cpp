@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ int EndProcessesNamed(const QString& executableName)
         if (!isPid || pid == self)
             continue;
         const QString procDir = u"/proc/"_s + entry;
-        struct stat info {};
+        struct stat info { };
         if (stat(QFile::encodeName(procDir).constData(), &info) != 0 || info.st_uid != me)
             continue;
         if (RunsExecutable(procDir, executableName) && kill(pid, SIGKILL) == 0)

@@ -5,6 +5,7 @@
 #include "ui/ui_thread.h"
 
 #include <cstdio>
+
 #include <unistd.h>
 
 void EndProgram()

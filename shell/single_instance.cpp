@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cerrno>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,9 +34,9 @@ BoundName g_boundName;
 // A real directory (no symbolic link) of this user that nobody else may read, write or enter.
 bool IsPrivateDirectory(const QByteArray& path)
 {
-    struct stat info {};
-    return lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    struct stat info { };
+    return lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid()
+        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 // $XDG_RUNTIME_DIR, when it is what it should be; else a directory of the user's own, made for
@@ -59,7 +60,7 @@ QString PrivateRuntimeDirectory()
 // A socket file of this user (lstat: a link to another's socket does not count).
 bool IsOwnSocketFile(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode)
         && info.st_uid == geteuid();
 }
@@ -88,7 +89,7 @@ bool ConnectToOwnProgram(QLocalSocket& socket, const QString& serverName)
 void RememberBoundName(const QString& serverName)
 {
     const QByteArray path = QFile::encodeName(serverName);
-    struct stat info {};
+    struct stat info { };
     if (lstat(path.constData(), &info) == 0)
         g_boundName = { path, info.st_dev, info.st_ino };
 }
@@ -97,9 +98,7 @@ void RememberBoundName(const QString& serverName)
 QString InstanceKey(const QString& libraryFile)
 {
     return QString::fromLatin1(
-        QCryptographicHash::hash(libraryFile.toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(16));
+        QCryptographicHash::hash(libraryFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 QString InstanceServerName(const QString& libraryFile)
@@ -178,7 +177,7 @@ void InstanceListener::OnLaterStart()
 
 void ReleaseInstanceName()
 {
-    struct stat info {};
+    struct stat info { };
     if (!g_boundName.path.isEmpty() && lstat(g_boundName.path.constData(), &info) == 0
         && info.st_dev == g_boundName.device && info.st_ino == g_boundName.inode)
         unlink(g_boundName.path.constData());

@@ -13,7 +13,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString DownloadText(const QString& path) { return DecodeGbk(DownloadBytes(ContentServerBase() + path)); }
+QString DownloadText(const QString& path)
+{
+    return DecodeGbk(DownloadBytes(ContentServerBase() + path));
+}
 
 template <class Accessor, class Change>
 void ChangeMainWindowControl(Accessor control, Change change)
@@ -29,13 +32,16 @@ void CycleAnnouncementsUntil(std::stop_token stop)
 {
     const QString base = ContentServerBase();
     while (!stop.stop_requested() && !UiShuttingDown()) {
-        const QStringList entries = SplitText(DownloadText(u"/vistor/gonggao.txt"_s), kAnnouncementSeparator.toString());
+        const QStringList entries
+            = SplitText(DownloadText(u"/vistor/gonggao.txt"_s), kAnnouncementSeparator.toString());
         for (const QString& entry : entries) {
             if (stop.stop_requested())
                 return;
             const AnnouncementLine line = AnnouncementFor(entry, base);
-            ChangeMainWindowControl(AnnouncementLabel, [&](LinkLabel* l) { l->SetCaption(line.caption); });
-            ChangeMainWindowControl(AnnouncementLabel, [&](LinkLabel* l) { l->SetLinkTarget(line.linkTarget); });
+            ChangeMainWindowControl(
+                AnnouncementLabel, [&](LinkLabel* l) { l->SetCaption(line.caption); });
+            ChangeMainWindowControl(
+                AnnouncementLabel, [&](LinkLabel* l) { l->SetLinkTarget(line.linkTarget); });
             if (!WaitUnlessStopped(stop, Seams().entryShowTime))
                 return;
         }
@@ -45,12 +51,14 @@ void CycleAnnouncementsUntil(std::stop_token stop)
 void CycleTipsUntil(std::stop_token stop)
 {
     while (!stop.stop_requested() && !UiShuttingDown()) {
-        const QStringList tips = SplitText(DownloadText(u"/vistor/bangzhutishi.txt"_s), kTipSeparator.toString());
+        const QStringList tips
+            = SplitText(DownloadText(u"/vistor/bangzhutishi.txt"_s), kTipSeparator.toString());
         for (const QString& tip : tips) {
             if (stop.stop_requested())
                 return;
             const QString caption = TipCaption(tip);
-            ChangeMainWindowControl(TipsLabel, [&](TransparentLabel* l) { l->SetCaption(caption); });
+            ChangeMainWindowControl(
+                TipsLabel, [&](TransparentLabel* l) { l->SetCaption(caption); });
             if (!WaitUnlessStopped(stop, Seams().entryShowTime))
                 return;
         }

@@ -36,9 +36,8 @@ BrowserPane::BrowserPane(QWidget* parent)
             onLoadComplete();
     });
     connect(page, &QWebEnginePage::newWindowRequested, this,
-        [this](QWebEngineNewWindowRequest& request) {
-            OnNewWindowRequested(request.requestedUrl());
-        });
+        [this](
+            QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request.requestedUrl()); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
         [this](QWebEnginePage::RenderProcessTerminationStatus status) {
             // Not from inside the engine's own report of the death.
@@ -76,7 +75,8 @@ QString BrowserPane::LoadingAddress() const
 bool BrowserPane::OnNavigationRequest(const QUrl& address, bool mainFrame)
 {
     // Our notice page is given to the engine as a data address.
-    const bool allowed = MayOpenInPane(address) || (mainFrame && m_noticeLoading && address.scheme() == u"data"_s);
+    const bool allowed
+        = MayOpenInPane(address) || (mainFrame && m_noticeLoading && address.scheme() == u"data"_s);
     if (allowed && mainFrame)
         m_loadingUrl = address;
     return allowed;

@@ -48,7 +48,8 @@ QWebEngineProfile* BrowserProfile()
         g_profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         // Schemes the engine cannot load itself (mailto:, ssh:, …) would go to the system's
         // opener: they never leave the program.
-        g_profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+        g_profile->settings()->setUnknownUrlSchemePolicy(
+            QWebEngineSettings::DisallowUnknownUrlSchemes);
     }
     return g_profile ? g_profile : QWebEngineProfile::defaultProfile();
 }

@@ -168,8 +168,8 @@ QHash<QString, ControlKind>& Kinds()
                 MakeLabel));
         k.insert(u"transparent label"_s,
             visual({ font, caption, text, align, valign }, { press }, MakeTransparentLabel));
-        k.insert(u"link label"_s,
-            visual({ font, caption, u"link"_s, u"colours"_s }, {}, MakeLinkLabel));
+        k.insert(
+            u"link label"_s, visual({ font, caption, u"link"_s, u"colours"_s }, {}, MakeLinkLabel));
         k.insert(u"edit box"_s,
             visual({ font, text, u"text colour"_s, background, border },
                 { press, u"lost focus"_s, u"key down"_s }, MakeEditBox));
@@ -193,7 +193,10 @@ const ControlKind* FindControlKind(const QString& kind)
     return it == Kinds().cend() ? nullptr : &*it;
 }
 
-void AddControlKind(const QString& kind, ControlKind definition) { Kinds().insert(kind, std::move(definition)); }
+void AddControlKind(const QString& kind, ControlKind definition)
+{
+    Kinds().insert(kind, std::move(definition));
+}
 
 std::function<void()> BoundAction(
     const Handlers& handlers, const QHash<QString, QString>& events, const QString& event)

@@ -9,14 +9,16 @@ using namespace Qt::StringLiterals;
 
 static std::function<void(const QUrl&)>& Opener()
 {
-    static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static std::function<void(const QUrl&)> opener
+        = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return opener;
 }
 
 bool IsWebAddress(const QUrl& address)
 {
     const QString scheme = address.scheme().toLower();
-    return address.isValid() && !address.host().isEmpty() && (scheme == u"http"_s || scheme == u"https"_s);
+    return address.isValid() && !address.host().isEmpty()
+        && (scheme == u"http"_s || scheme == u"https"_s);
 }
 
 static bool IsOwnLocalPage(const QUrl& address)
@@ -41,4 +43,7 @@ bool OpenExternalLink(const QUrl& address)
     return true;
 }
 
-void SetExternalLinkOpener(std::function<void(const QUrl&)> opener) { Opener() = std::move(opener); }
+void SetExternalLinkOpener(std::function<void(const QUrl&)> opener)
+{
+    Opener() = std::move(opener);
+}

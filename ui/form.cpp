@@ -11,7 +11,8 @@ class PopupReleaseGuard : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        if (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick)
             m_pressedInMenu = true;
         return event->type() == QEvent::MouseButtonRelease && !m_pressedInMenu;
     }
@@ -46,7 +47,8 @@ void Form::AddMenu(const QString& name, QMenu* menu, std::function<void()> onSel
     // Only an item the user chose selects: popping the menu up, or a release of the button
     // that popped it up, selects nothing.
     if (onSelected)
-        connect(menu, &QMenu::triggered, this, [onSelected = std::move(onSelected)] { onSelected(); });
+        connect(
+            menu, &QMenu::triggered, this, [onSelected = std::move(onSelected)] { onSelected(); });
 }
 
 QAction* Form::PopupMenuAt(const QString& menu, const QPoint& screenPosition)

@@ -20,8 +20,7 @@ public:
 
     // A control or non-visual control by its name; nullptr when the window has none of that
     // name and kind.
-    template <class Kind>
-    Kind* Get(const QString& name) const
+    template <class Kind> Kind* Get(const QString& name) const
     {
         return qobject_cast<Kind*>(m_controls.value(name));
     }

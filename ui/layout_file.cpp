@@ -146,14 +146,14 @@ static bool ParseYesNo(const QString& text, bool* value)
 
 static bool ParseEvents(const QString& field, QHash<QString, QString>* events)
 {
-    return ParseItems(field, [&](const QString& key, const QString& value) {
-        events->insert(key, value.trimmed());
-    });
+    return ParseItems(field,
+        [&](const QString& key, const QString& value) { events->insert(key, value.trimmed()); });
 }
 
 static bool ParseLook(const QString& field, LookValues* look)
 {
-    return ParseItems(field, [&](const QString& key, const QString& value) { look->Set(key, value); });
+    return ParseItems(
+        field, [&](const QString& key, const QString& value) { look->Set(key, value); });
 }
 
 // Control row: row | name | kind | left, top | width × height | visible | look | events
@@ -197,7 +197,8 @@ std::optional<WindowDef> ParseLayout(const QString& text, QString* error)
             if (f.size() != 4 || !def.name.isEmpty())
                 return fail(i);
             def.name = f[1].trimmed();
-            if (def.name.isEmpty() || !ParseLook(f[2], &def.look) || !ParseEvents(f[3], &def.events))
+            if (def.name.isEmpty() || !ParseLook(f[2], &def.look)
+                || !ParseEvents(f[3], &def.events))
                 return fail(i);
         } else if (head == u"nonvisual"_s) {
             // nonvisual | name | kind | look | events
@@ -240,8 +241,8 @@ std::optional<WindowDef> ParseLayout(const QString& text, QString* error)
     return def;
 }
 
-std::optional<QString> ExpandLayoutTemplate(
-    const QString& text, const std::function<QString(const QString& name)>& templateText, QString* error)
+std::optional<QString> ExpandLayoutTemplate(const QString& text,
+    const std::function<QString(const QString& name)>& templateText, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -266,7 +267,8 @@ std::optional<QString> ExpandLayoutTemplate(
             return fail(u"not a template value: %1"_s.arg(line));
     }
     if (templateName.isEmpty())
-        return values.isEmpty() ? std::optional<QString>(text) : fail(u"values without a template"_s);
+        return values.isEmpty() ? std::optional<QString>(text)
+                                : fail(u"values without a template"_s);
 
     QString expanded = templateText(templateName);
     if (expanded.isEmpty())
@@ -309,7 +311,8 @@ std::optional<QString> ExpandLayoutTemplate(
             rows << std::pair(row, lines[i]);
         }
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(
+        rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (qsizetype i = 0; i < places.size(); ++i)
         lines[places[i]] = rows[i].second;
     return lines.join(u'\n');

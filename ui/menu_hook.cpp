@@ -17,7 +17,8 @@ public:
             HandOnRoutine(watched, static_cast<QChildEvent*>(event)->child());
             return false;
         }
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::ContextMenu)
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+            && type != QEvent::ContextMenu)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         const std::optional<HookRecord> record = widget ? HookList.Find(widget) : std::nullopt;
@@ -67,7 +68,8 @@ void HookTable::Append(QWidget* window, MenuRoutine routine)
     if (!m_watch)
         m_watch = std::make_unique<QObject>();
     m_live.insert(window, routine);
-    QObject::connect(window, &QObject::destroyed, m_watch.get(), [this, window] { m_live.remove(window); });
+    QObject::connect(
+        window, &QObject::destroyed, m_watch.get(), [this, window] { m_live.remove(window); });
 }
 
 std::optional<HookRecord> HookTable::Find(const QWidget* window) const

@@ -5,7 +5,8 @@
 
 void ShowMessage(const QString& text, const QString& title)
 {
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
-        QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon,
+        title.isEmpty() ? QApplication::applicationDisplayName() : title, text, QMessageBox::Ok,
+        QApplication::activeWindow());
     box.exec();
 }

@@ -28,7 +28,8 @@ Picture::Picture(const QPixmap& normal, const QPixmap& sharp)
     : m_normal(normal)
 {
     if (!sharp.isNull())
-        m_twin = std::make_shared<Twin>(Twin { {}, CheckedTwin(sharp, normal, u"in memory"_s), true });
+        m_twin
+            = std::make_shared<Twin>(Twin { {}, CheckedTwin(sharp, normal, u"in memory"_s), true });
 }
 
 Picture Picture::FromResource(const QString& file)
@@ -43,7 +44,8 @@ Picture Picture::FromResource(const QString& file)
         return picture;
     }
     const QFileInfo info(path);
-    const QString twinPath = info.path() + u'/' + info.completeBaseName() + u"@2x."_s + info.suffix();
+    const QString twinPath
+        = info.path() + u'/' + info.completeBaseName() + u"@2x."_s + info.suffix();
     picture.m_twin = std::make_shared<Twin>(Twin { twinPath, {}, false });
     return picture;
 }
@@ -66,7 +68,8 @@ void DrawPicture(QPainter& painter, const Picture& picture)
         return;
     // The device painted on: the window's backing store, or what a widget is rendered into
     // (painter.device() names the widget then).
-    const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QPaintDevice* device
+        = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const qreal ratio = (device ? device : painter.device())->devicePixelRatio();
     // At a ratio between whole numbers the twin is drawn scaled down; smoothly, not by dropping
     // rows. At whole ratios it is copied pixel for pixel either way.

@@ -28,8 +28,7 @@ bool UiShuttingDown();
 // Runs work on the UI thread and gives its result; from the UI thread itself it is a direct
 // call. Any thread. Blocks a worker until the UI thread has run it (modal loops included);
 // after shutdown it runs nothing and gives a default value.
-template <class Work>
-auto OnUiThread(Work&& work) -> std::invoke_result_t<Work>
+template <class Work> auto OnUiThread(Work&& work) -> std::invoke_result_t<Work>
 {
     using Result = std::invoke_result_t<Work>;
     QCoreApplication* app = QCoreApplication::instance();
@@ -51,8 +50,7 @@ void PostToUiThread(std::function<void()> work);
 // Starts work on a thread of its own that is never joined: at exit it is abandoned wherever it
 // is. False when the system gives no thread (the work then never runs); nothing is retried.
 // Any thread.
-template <class Work>
-bool StartWorker(Work&& work)
+template <class Work> bool StartWorker(Work&& work)
 {
     try {
         std::thread(std::forward<Work>(work)).detach();

@@ -23,7 +23,8 @@ bool HandlerGiven(const Handlers& handlers, const QString& event, const QString&
     return handlers.actions.contains(name);
 }
 
-void CheckLook(const LookValues& look, const QStringList& keys, const QString& where, QStringList* faults)
+void CheckLook(
+    const LookValues& look, const QStringList& keys, const QString& where, QStringList* faults)
 {
     QStringList given = look.Keys();
     given.sort();
@@ -33,8 +34,8 @@ void CheckLook(const LookValues& look, const QStringList& keys, const QString& w
     }
 }
 
-void CheckEvents(const QHash<QString, QString>& events, const QStringList& known, const QString& where,
-    QStringList* faults)
+void CheckEvents(const QHash<QString, QString>& events, const QStringList& known,
+    const QString& where, QStringList* faults)
 {
     QStringList given = events.keys();
     given.sort();
@@ -71,8 +72,8 @@ void CheckNeeds(const WindowDef& def, const WindowNeeds& needs, QStringList* fau
             *faults << u"%1 is a %2, the code uses it as a %3"_s.arg(name, c->kind, kind);
     }
     for (const auto& [menu, item] : needs.menuItems) {
-        const auto m = std::find_if(def.menus.cbegin(), def.menus.cend(),
-            [&](const MenuDef& d) { return d.name == menu; });
+        const auto m = std::find_if(
+            def.menus.cbegin(), def.menus.cend(), [&](const MenuDef& d) { return d.name == menu; });
         if (m == def.menus.cend()) {
             *faults << u"no menu %1, which the code uses"_s.arg(menu);
             continue;
@@ -86,7 +87,8 @@ void CheckNeeds(const WindowDef& def, const WindowNeeds& needs, QStringList* fau
 }
 }
 
-void ForEachBinding(const WindowDef& def, const std::function<void(const QString& event, const QString& handler)>& visit)
+void ForEachBinding(const WindowDef& def,
+    const std::function<void(const QString& event, const QString& handler)>& visit)
 {
     auto visitAll = [&](const QHash<QString, QString>& events) {
         for (auto it = events.cbegin(); it != events.cend(); ++it) {
@@ -109,7 +111,8 @@ void ForEachBinding(const WindowDef& def, const std::function<void(const QString
     }
 }
 
-QStringList DefinitionFaults(const WindowDef& def, const Handlers& handlers, const WindowNeeds& needs)
+QStringList DefinitionFaults(
+    const WindowDef& def, const Handlers& handlers, const WindowNeeds& needs)
 {
     QStringList faults;
     CheckLook(def.look, kWindowKeys, u"window"_s, &faults);

@@ -59,12 +59,16 @@ void MakeMenus(const WindowDef& definition, Form* window, const Handlers& handle
 void RegisterControlKind(const QString& kind, ControlFactory factory)
 {
     AddControlKind(kind,
-        ControlKind { .keys = {}, .events = {}, .make = [factory = std::move(factory)](const ControlDef&, Form* window, const Handlers&) {
-            return factory(window);
-        } });
+        ControlKind { .keys = {},
+            .events = {},
+            .make = [factory = std::move(factory)](const ControlDef&, Form* window,
+                        const Handlers&) { return factory(window); } });
 }
 
-Form* FindWindow(const QString& definitionName) { return OpenWindows().value(definitionName).data(); }
+Form* FindWindow(const QString& definitionName)
+{
+    return OpenWindows().value(definitionName).data();
+}
 
 Form* MainWindow() { return FindWindow(u"main"_s); }
 
@@ -105,7 +109,8 @@ static Form* CreateWindow(const WindowDef& definition, const Handlers& handlers)
     const QStringList position = record.List(u"position"_s);
     QSize size(record.Raw(u"size"_s).section(u'×', 0, 0).trimmed().toInt(),
         record.Raw(u"size"_s).section(u'×', 1, 1).trimmed().toInt());
-    window->setGeometry(position.value(0).toInt(), position.value(1).toInt(), size.width(), size.height());
+    window->setGeometry(
+        position.value(0).toInt(), position.value(1).toInt(), size.width(), size.height());
     window->setFixedSize(size);
     window->setFont(DefaultInterfaceFont());
 
@@ -133,7 +138,8 @@ Form* LoadWindow(const QString& definitionName, const Handlers& handlers, const 
     const WindowDef& definition = BuiltInDefinition(definitionName);
     const QStringList faults = DefinitionFaults(definition, handlers, needs);
     if (!faults.isEmpty())
-        qFatal("window definition %s: %s", qPrintable(definitionName), qPrintable(faults.join(u"; "_s)));
+        qFatal("window definition %s: %s", qPrintable(definitionName),
+            qPrintable(faults.join(u"; "_s)));
     return CreateWindow(definition, handlers);
 }
 

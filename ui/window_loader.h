@@ -39,7 +39,8 @@ void RegisterControlKind(const QString& kind, ControlFactory factory);
 // row, a look key or an event its kind does not have, a bound name with no handler of its event
 // in the table, a handler of the table that nothing binds, a control or menu item of needs it
 // lacks. Empty when it may load. UI thread.
-QStringList DefinitionFaults(const WindowDef& definition, const Handlers& handlers, const WindowNeeds& needs = {});
+QStringList DefinitionFaults(
+    const WindowDef& definition, const Handlers& handlers, const WindowNeeds& needs = {});
 // Calls visit for each event of the definition that names a handler, menus' included.
 void ForEachBinding(const WindowDef& definition,
     const std::function<void(const QString& event, const QString& handler)>& visit);
@@ -48,10 +49,12 @@ void ForEachBinding(const WindowDef& definition,
 // unless it exists, firing its created event, and shows it if it is visible at creation.
 // Gives the existing window unchanged otherwise. A built-in definition with faults ends the
 // program with them, as a malformed one does. UI thread.
-Form* LoadWindow(const QString& definitionName, const Handlers& handlers, const WindowNeeds& needs = {});
+Form* LoadWindow(
+    const QString& definitionName, const Handlers& handlers, const WindowNeeds& needs = {});
 // The same from a parsed definition (tests use their own); one with faults loads nothing and
 // gives nullptr, each fault said in a warning.
-Form* LoadWindow(const WindowDef& definition, const Handlers& handlers, const WindowNeeds& needs = {});
+Form* LoadWindow(
+    const WindowDef& definition, const Handlers& handlers, const WindowNeeds& needs = {});
 // The window of that definition while it exists, else nullptr. UI thread.
 Form* FindWindow(const QString& definitionName);
 // The program's main window while it exists, else nullptr. UI thread.

@@ -2,8 +2,8 @@
 // the main window without its browser panes, and medians.
 #pragma once
 
-#include "library/side_panels.h"
 #include "library/library_file.h"
+#include "library/side_panels.h"
 #include "seams/test_seams.h"
 #include "tests/support/inert_handlers.h"
 #include "ui/program_directory.h"
@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>

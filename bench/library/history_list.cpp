@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;

@@ -9,8 +9,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
 #include <functional>
 #include <memory>
+
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;

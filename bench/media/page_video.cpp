@@ -18,9 +18,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;

@@ -42,19 +42,20 @@ void TestSearchAddress::WordReachesServerUnchanged()
     QFETCH(QString, word);
     FixtureServer server;
     QString received = u"<nothing>"_s;
-    server.On(u"/site/search.asp"_s, [&](const httplib::Request& request, httplib::Response& response) {
-        const QByteArray target = QByteArray::fromStdString(request.target);
-        const QByteArray query = target.mid(target.indexOf('?') + 1);
-        QByteArray raw;
-        for (const QByteArray& pair : query.split('&')) {
-            if (pair.startsWith("searchword="))
-                raw = QByteArray::fromPercentEncoding(pair.mid(11).replace('+', ' '));
-            else if (!pair.isEmpty())
-                raw = "<query split: " + pair + ">";
-        }
-        received = DecodeGbk(raw);
-        response.set_content("ok", "text/plain");
-    });
+    server.On(
+        u"/site/search.asp"_s, [&](const httplib::Request& request, httplib::Response& response) {
+            const QByteArray target = QByteArray::fromStdString(request.target);
+            const QByteArray query = target.mid(target.indexOf('?') + 1);
+            QByteArray raw;
+            for (const QByteArray& pair : query.split('&')) {
+                if (pair.startsWith("searchword="))
+                    raw = QByteArray::fromPercentEncoding(pair.mid(11).replace('+', ' '));
+                else if (!pair.isEmpty())
+                    raw = "<query split: " + pair + ">";
+            }
+            received = DecodeGbk(raw);
+            response.set_content("ok", "text/plain");
+        });
     const QString address = SearchAddress(server.Address(u"/site/"_s), word);
     QCOMPARE(DownloadBytes(address), QByteArray("ok"));
     QCOMPARE(received, word);

@@ -2,11 +2,11 @@
 // controls, presses as a user makes them, and message boxes caught and answered.
 #pragma once
 
+#include "inert_handlers.h"
 #include "library/favourites.h"
-#include "library/side_panels.h"
 #include "library/history_recorder.h"
 #include "library/recordset.h"
-#include "inert_handlers.h"
+#include "library/side_panels.h"
 #include "library_fixture.h"
 #include "ui/form.h"
 #include "ui/image_button.h"

@@ -8,7 +8,9 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+
 #include <csignal>
+
 #include <sys/wait.h>
 #include <unistd.h>
 

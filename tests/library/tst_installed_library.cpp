@@ -51,7 +51,8 @@ void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
     const QString film = server.Address(kFilmPath);
     server.OnBody(u"/vistor/wangzhi.txt"_s, EncodeGbk(film));
     server.OnBody(kFilmPath,
-        EncodeGbk(u"<html><head><title>"_s + kFilmTitle + u"</title></head><body>片</body></html>"_s),
+        EncodeGbk(
+            u"<html><head><title>"_s + kFilmTitle + u"</title></head><body>片</body></html>"_s),
         "text/html; charset=gbk");
 
     // The program folder: what a package installs, the library file read-only as it ships.

@@ -2,7 +2,6 @@
 // the main pane, recorder threads writing the history, and entries opened in the main pane.
 #include "browse/panes.h"
 #include "change_seams.h"
-#include "shell/handlers.h"
 #include "fixture_server.h"
 #include "library/current_page_title.h"
 #include "library/library_controls.h"
@@ -10,13 +9,15 @@
 #include "library_windows.h"
 #include "program_test_main.h"
 #include "remote/gbk.h"
-#include "web_engine_setup.h"
+#include "shell/handlers.h"
 #include "ui/browser_pane.h"
 #include "ui/program_directory.h"
+#include "web_engine_setup.h"
 
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -398,12 +399,13 @@ private slots:
         QTest::addColumn<QString>("address"); // as stored
         QTest::addColumn<QString>("title");
 
-        QTest::newRow("an escaped space") << QByteArray("/detail1/7%20b.html")
-                                          << u"/detail1/7%20b.html"_s << u"片7b"_s;
+        QTest::newRow("an escaped space")
+            << QByteArray("/detail1/7%20b.html") << u"/detail1/7%20b.html"_s << u"片7b"_s;
         QTest::newRow("an escaped space and GBK escapes in the query")
             << QByteArray("/detail1/7%20b.html?from=%C4%E3") << u"/detail1/7%20b.html?from=%C4%E3"_s
             << u"片7b"_s;
-        QTest::newRow("a Chinese file name") << QByteArray("/detail1/\xe7\x89\x87" "7.html")
+        QTest::newRow("a Chinese file name") << QByteArray("/detail1/\xe7\x89\x87"
+                                                           "7.html")
                                              << u"/detail1/%E7%89%877.html"_s << u"片七"_s;
     }
 

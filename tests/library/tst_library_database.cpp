@@ -8,13 +8,15 @@
 
 #include <QDir>
 #include <QTest>
+
 #include <atomic>
-#include <fcntl.h>
 #include <latch>
+#include <thread>
+
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;

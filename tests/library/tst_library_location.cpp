@@ -38,7 +38,7 @@ bool SetMode(const QString& path, mode_t mode)
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 07777;
 }

@@ -5,7 +5,9 @@
 #include "library_fixture.h"
 
 #include <QTest>
+
 #include <cmath>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>

@@ -20,6 +20,7 @@
 #include "ui/window_loader.h"
 
 #include <QApplication>
+
 #include <cstdio>
 
 using namespace Qt::StringLiterals;

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <csignal>
+
 #include <sys/prctl.h>
 
 // dbus-daemon on a socket in a temporary directory, ended with the object.

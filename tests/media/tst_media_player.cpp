@@ -25,9 +25,11 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QWebEnginePage>
+
 #include <atomic>
 #include <cmath>
 #include <csignal>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -54,7 +56,9 @@ PageVideoState ReadPageVideo(BrowserPane* pane)
     const QVariantList list = RunScriptAndWait(pane->page(),
         u"(function () { var v = document.querySelector('video');"
         " return v ? [v.currentTime, v.paused] : null; })()"_s,
-        kPageTimeout).value_or(QVariant()).toList();
+        kPageTimeout)
+                                  .value_or(QVariant())
+                                  .toList();
     if (list.size() == 2) {
         state.read = true;
         state.currentTime = list.at(0).toDouble();
@@ -198,7 +202,8 @@ void TestMediaPlayer::OpenFilm(int film)
     if (!QTest::qWaitFor(playing, kPageTimeout)) {
         const PageVideo* video = m_current->Video();
         const PageVideoState page = ReadPageVideo(pane);
-        QFAIL(qPrintable(u"current video: %1, at %2, playing %3; the page: %4, video %5 at %6, paused %7"_s
+        QFAIL(qPrintable(
+            u"current video: %1, at %2, playing %3; the page: %4, video %5 at %6, paused %7"_s
                 .arg(video ? u"yes"_s : u"none"_s, video ? video->Address() : QString())
                 .arg(video && video->Playing())
                 .arg(pane->url().toString())
@@ -213,7 +218,8 @@ void TestMediaPlayer::LeaveFilm()
     PlayPane()->SetAddress(LocalPageAddress(u"tv/kongxian.html"_s));
     if (!QTest::qWaitFor([&] { return !m_current->Video(); }, kPageTimeout)) {
         const PageVideo* video = m_current->Video();
-        QFAIL(qPrintable(u"still a current video: pane %1, at %2, playing %3; the pane shows %4"_s
+        QFAIL(qPrintable(
+            u"still a current video: pane %1, at %2, playing %3; the pane shows %4"_s
                 .arg(video->Pane() ? video->Pane()->objectName() : QString(), video->Address())
                 .arg(video->Playing())
                 .arg(PlayPane()->url().toString())));

@@ -8,8 +8,10 @@
 #include "remote/text_split.h"
 
 #include <QTest>
-#include <httplib.h>
+
 #include <thread>
+
+#include <httplib.h>
 
 using namespace Qt::StringLiterals;
 

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QTest>
+
 #include <atomic>
 #include <thread>
 #include <vector>

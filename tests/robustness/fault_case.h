@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
 #include <cstdio>
 
 // The case a child runs, by environment: a child is a whole program run, and its QtTest

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <sqlite3.h>
 
 // One row as "电影名称 @ url".

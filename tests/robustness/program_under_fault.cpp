@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -410,8 +411,8 @@ void TestProgramUnderFault::LibraryFileFault()
         "the film page was not fetched for its title");
     // A recorder that gives up says nothing: any box of its own would show within the busy
     // time-out and a little more (and is then counted below, beside the panel's).
-    (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
-        BusyTimeoutMs() + 2000);
+    (void)QTest::qWaitFor(
+        [] { return QApplication::activeModalWidget() != nullptr; }, BusyTimeoutMs() + 2000);
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
 
     MessageCatcher catcher;

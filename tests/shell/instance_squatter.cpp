@@ -3,6 +3,7 @@
 // once the socket accepts connections, and "asked" for every request that it answers.
 #include <cstdio>
 #include <cstring>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

@@ -58,7 +58,10 @@ private slots:
 private:
     BrowserPane* Pane(const QString& name) const { return m_window->Get<BrowserPane>(name); }
     QAction* FavouritesItem() const { return m_window->MenuItem(u"自定义右键"_s, u"加入收藏"_s); }
-    void ClickTab(const QString& tab) { QTest::mouseClick(m_window->Get<ImageButton>(tab), Qt::LeftButton); }
+    void ClickTab(const QString& tab)
+    {
+        QTest::mouseClick(m_window->Get<ImageButton>(tab), Qt::LeftButton);
+    }
     bool LoadIn(const QString& pane, const QString& address);
     QString PopupOfRightClick(QWidget* widget, QPoint at);
     QString Site() const { return m_program.server.SiteAddress(); }
@@ -79,10 +82,7 @@ void TestContextMenus::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(!Pane(u"主WEB窗口"_s)->page()->isLoading(), kPageTimeout);
 }
 
-void TestContextMenus::init()
-{
-    ClickTab(u"电影"_s);
-}
+void TestContextMenus::init() { ClickTab(u"电影"_s); }
 
 bool TestContextMenus::LoadIn(const QString& pane, const QString& address)
 {
@@ -90,10 +90,13 @@ bool TestContextMenus::LoadIn(const QString& pane, const QString& address)
     QSignalSpy loaded(p, &QWebEngineView::loadFinished);
     p->SetAddress(address);
     // A load stopped before may still report its end, as a failure: wait for this very page.
-    return QTest::qWaitFor([&] {
-        const bool done = std::any_of(loaded.cbegin(), loaded.cend(), [](const QList<QVariant>& args) { return args.value(0).toBool(); });
-        return done && p->url() == QUrl(address) && !p->page()->isLoading();
-    }, kPageTimeout);
+    return QTest::qWaitFor(
+        [&] {
+            const bool done = std::any_of(loaded.cbegin(), loaded.cend(),
+                [](const QList<QVariant>& args) { return args.value(0).toBool(); });
+            return done && p->url() == QUrl(address) && !p->page()->isLoading();
+        },
+        kPageTimeout);
 }
 
 // Right-clicks the widget and gives the name of the popup that opened (closing it), or
@@ -214,7 +217,8 @@ void TestContextMenus::FavouritesItemFollowsTheAddressBeingLoaded_data()
     QTest::newRow("location.href to a film's story page") << u"script detail/3.html"_s << false;
     QTest::newRow("history back to a film's story page") << u"back"_s << false;
     QTest::newRow("redirect to a film's story page") << u"redirect"_s << false;
-    QTest::newRow("address written by the program, while it loads") << u"write detail/4.html"_s << true;
+    QTest::newRow("address written by the program, while it loads")
+        << u"write detail/4.html"_s << true;
 }
 
 void TestContextMenus::FavouritesItemFollowsTheAddressBeingLoaded()
@@ -232,7 +236,8 @@ void TestContextMenus::FavouritesItemFollowsTheAddressBeingLoaded()
     QString target;
     if (how.startsWith(u"click "_s)) {
         target = RunScript(pane->page(),
-            u"(() => { const e = document.querySelector('%1'); return e.dataset.target || e.href; })()"_s.arg(how.mid(6)));
+            u"(() => { const e = document.querySelector('%1'); return e.dataset.target || e.href; })()"_s
+                .arg(how.mid(6)));
     } else if (how.startsWith(u"script "_s) || how.startsWith(u"write "_s)) {
         target = Site() + how.section(u' ', 1);
     } else if (how == u"back"_s) {
@@ -269,7 +274,8 @@ void TestContextMenus::FavouritesItemFollowsTheAddressBeingLoaded()
         pane->stop();
         m_program.server.SetFault(path, DemoServer::Fault::None);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(pane->url() == QUrl(target) && !pane->page()->isLoading(), kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            pane->url() == QUrl(target) && !pane->page()->isLoading(), kPageTimeout);
         QVERIFY(FavouritesItem()->isVisible());
     }
     QTRY_VERIFY_WITH_TIMEOUT(!pane->page()->isLoading(), kPageTimeout);

@@ -13,7 +13,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+
 #include <atomic>
+
 #include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;

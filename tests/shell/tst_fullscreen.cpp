@@ -2,14 +2,14 @@
 // window, the pane's place, its stacking place and every pane and overlay as they were.
 
 #include "browse/panes.h"
-#include "page_script.h"
-#include "web_engine_setup.h"
 #include "fixture_server.h"
+#include "page_script.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "shell/shortcuts.h"
 #include "ui/browser_pane.h"
 #include "ui/fullscreen.h"
+#include "web_engine_setup.h"
 
 #include <QPointer>
 #include <QScreen>

@@ -24,8 +24,8 @@ QByteArray LinkPage(const QString& href, bool newWindow)
 {
     return u"<html><body style=\"margin:0\"><a id=\"link\" href=\"%1\"%2 "
            "style=\"display:block;width:100vw;height:300px;background:#ddd\">link</a></body></html>"_s
-        .arg(href.toHtmlEscaped(), newWindow ? u" target=\"_blank\""_s : QString())
-        .toUtf8();
+               .arg(href.toHtmlEscaped(), newWindow ? u" target=\"_blank\""_s : QString())
+               .toUtf8();
 }
 }
 
@@ -82,14 +82,18 @@ void TestOutsideLinks::OnlyWebAddressesLeave_data()
     QTest::newRow("ssh") << u"ssh://127.0.0.1/"_s << false << u"-"_s << none;
     QTest::newRow("irc") << u"irc://127.0.0.1/tessik"_s << false << u"-"_s << none;
     QTest::newRow("local file") << u"file:///etc/passwd"_s << false << u"-"_s << none;
-    QTest::newRow("script that goes to ssh") << u"javascript:location.href='ssh://127.0.0.1/'"_s << false << u"-"_s << none;
+    QTest::newRow("script that goes to ssh")
+        << u"javascript:location.href='ssh://127.0.0.1/'"_s << false << u"-"_s << none;
     QTest::newRow("data") << u"data:text/html,<p>x</p>"_s << false << u"-"_s << none;
     QTest::newRow("ssh in a new window") << u"ssh://127.0.0.1/"_s << true << u"-"_s << none;
     // With no site address every new-window link used to open in the main pane.
-    QTest::newRow("ssh in a new window, no site address") << u"ssh://127.0.0.1/"_s << true << QString() << none;
-    QTest::newRow("mailto in a new window, no site address") << u"mailto:a@127.0.0.1"_s << true << QString() << none;
+    QTest::newRow("ssh in a new window, no site address")
+        << u"ssh://127.0.0.1/"_s << true << QString() << none;
+    QTest::newRow("mailto in a new window, no site address")
+        << u"mailto:a@127.0.0.1"_s << true << QString() << none;
     // Upper-case HTTP is http: the pane goes there itself, and nothing leaves.
-    QTest::newRow("upper-case HTTP") << u"HTTP://127.0.0.1:%1/landing"_s << false << u"-"_s << u"/landing"_s;
+    QTest::newRow("upper-case HTTP")
+        << u"HTTP://127.0.0.1:%1/landing"_s << false << u"-"_s << u"/landing"_s;
 }
 
 void TestOutsideLinks::OnlyWebAddressesLeave()
@@ -110,7 +114,9 @@ void TestOutsideLinks::OnlyWebAddressesLeave()
     const QString page = m_fixture.Address(u"/links"_s);
     QSignalSpy loaded(pane, &QWebEngineView::loadFinished);
     pane->SetAddress(page);
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && pane->url() == QUrl(page) && !pane->page()->isLoading(), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        loaded.count() >= 1 && pane->url() == QUrl(page) && !pane->page()->isLoading(),
+        kPageTimeout);
     QFile::remove(m_bin.filePath(u"opened.txt"_s));
 
     QTest::mouseClick(pane->focusProxy(), Qt::LeftButton, {}, QPoint(400, 150));

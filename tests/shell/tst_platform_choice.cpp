@@ -20,9 +20,10 @@ private slots:
 
         const QByteArray qtChooses;
         const QByteArray x11 = "xcb;wayland";
-        QTest::newRow("X11 session") << Environment { { "DISPLAY", ":0" }, { "XDG_SESSION_TYPE", "x11" } }
-                                     << qtChooses;
-        QTest::newRow("X11 display, no session type") << Environment { { "DISPLAY", ":0" } } << qtChooses;
+        QTest::newRow("X11 session")
+            << Environment { { "DISPLAY", ":0" }, { "XDG_SESSION_TYPE", "x11" } } << qtChooses;
+        QTest::newRow("X11 display, no session type")
+            << Environment { { "DISPLAY", ":0" } } << qtChooses;
         QTest::newRow("nothing at all") << Environment {} << qtChooses;
         QTest::newRow("Wayland session with Xwayland")
             << Environment { { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", "wayland-0" },
@@ -32,32 +33,30 @@ private slots:
             << Environment { { "XDG_SESSION_TYPE", "wayland" }, { "DISPLAY", ":1" } } << x11;
         QTest::newRow("compositor socket and Xwayland, no session type")
             << Environment { { "WAYLAND_DISPLAY", "wayland-1" }, { "DISPLAY", ":1" } } << x11;
-        QTest::newRow("compositor socket and Xwayland in an X11-typed session")
-            << Environment { { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "w" }, { "DISPLAY", ":1" } }
-            << x11;
+        QTest::newRow("compositor socket and Xwayland in an X11-typed session") << Environment {
+            { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "w" }, { "DISPLAY", ":1" }
+        } << x11;
         QTest::newRow("Wayland session without Xwayland")
             << Environment { { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", "wayland-0" } }
             << qtChooses;
-        QTest::newRow("Wayland session, empty DISPLAY")
-            << Environment { { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", "wayland-0" },
-                   { "DISPLAY", "" } }
-            << qtChooses;
+        QTest::newRow("Wayland session, empty DISPLAY") << Environment {
+            { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", "" }
+        } << qtChooses;
         QTest::newRow("empty WAYLAND_DISPLAY is no compositor")
             << Environment { { "WAYLAND_DISPLAY", "" }, { "DISPLAY", ":0" } } << qtChooses;
         QTest::newRow("session type is matched exactly")
-            << Environment { { "XDG_SESSION_TYPE", "Wayland-ish" }, { "DISPLAY", ":0" } } << qtChooses;
+            << Environment { { "XDG_SESSION_TYPE", "Wayland-ish" }, { "DISPLAY", ":0" } }
+            << qtChooses;
         QTest::newRow("user chose Wayland in a session with Xwayland")
             << Environment { { "QT_QPA_PLATFORM", "wayland" }, { "XDG_SESSION_TYPE", "wayland" },
                    { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" } }
             << qtChooses;
-        QTest::newRow("user chose offscreen")
-            << Environment { { "QT_QPA_PLATFORM", "offscreen" }, { "WAYLAND_DISPLAY", "wayland-0" },
-                   { "DISPLAY", ":0" } }
-            << qtChooses;
-        QTest::newRow("empty QT_QPA_PLATFORM is no choice")
-            << Environment { { "QT_QPA_PLATFORM", "" }, { "XDG_SESSION_TYPE", "wayland" },
-                   { "DISPLAY", ":0" } }
-            << x11;
+        QTest::newRow("user chose offscreen") << Environment { { "QT_QPA_PLATFORM", "offscreen" },
+            { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" } }
+                                              << qtChooses;
+        QTest::newRow("empty QT_QPA_PLATFORM is no choice") << Environment {
+            { "QT_QPA_PLATFORM", "" }, { "XDG_SESSION_TYPE", "wayland" }, { "DISPLAY", ":0" }
+        } << x11;
     }
 
     void choice()
@@ -65,7 +64,8 @@ private slots:
         QFETCH(Environment, environment);
         QFETCH(QByteArray, platform);
 
-        QCOMPARE(ChoosePlatform([&](const char* name) { return environment.value(name); }), platform);
+        QCOMPARE(
+            ChoosePlatform([&](const char* name) { return environment.value(name); }), platform);
     }
 
     // The process's own environment: the choice is there while the application starts and gone

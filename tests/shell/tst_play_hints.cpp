@@ -52,7 +52,8 @@ private:
 
 void TestPlayHints::initTestCase()
 {
-    m_window = LoadWindow(BuiltInDefinition(u"main"_s), InertHandlers(BuiltInDefinition(u"main"_s)));
+    m_window
+        = LoadWindow(BuiltInDefinition(u"main"_s), InertHandlers(BuiltInDefinition(u"main"_s)));
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     ChangeSeams([](TestSeams& s) { s.hintWaits = { 40ms, 30ms, 300ms }; });

@@ -30,7 +30,8 @@ void TestProcessEnd::EndsOnlyMatchingProcesses_data()
     QTest::newRow("player") << u"QvodPlayer.exe"_s << QString() << true;
     // Longer than the 15 characters /proc/PID/comm keeps.
     QTest::newRow("terminal") << u"QvodTerminal.exe"_s << QString() << true;
-    QTest::newRow("windows path under wine") << QString() << u"C:\\Program Files\\Qvod\\QvodPlayer.exe"_s << true;
+    QTest::newRow("windows path under wine")
+        << QString() << u"C:\\Program Files\\Qvod\\QvodPlayer.exe"_s << true;
     QTest::newRow("other letter case") << u"qvodplayer.exe"_s << QString() << false;
     QTest::newRow("name with a suffix") << u"QvodPlayer.exe.bak"_s << QString() << false;
     QTest::newRow("unrelated program") << u"sleep"_s << QString() << false;

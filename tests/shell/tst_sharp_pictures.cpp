@@ -66,7 +66,8 @@ private slots:
             << QRect(0, 0, 146, 27) << u"title_strip"_s << QPoint(2, 0);
         // The current tab, lit whether or not the pointer is over it; 电视 lies over its last
         // two columns.
-        QTest::newRow("电影 tab, lit") << QRect(207, 0, 60, 27) << u"tab_movies_lit"_s << QPoint(0, 0);
+        QTest::newRow("电影 tab, lit")
+            << QRect(207, 0, 60, 27) << u"tab_movies_lit"_s << QPoint(0, 0);
         QTest::newRow("资讯 tab") << QRect(330, 0, 58, 27) << u"tab_news"_s << QPoint(2, 0);
     }
 
@@ -78,17 +79,18 @@ private slots:
 
         // The screen's own pixels where the window shows, device pixels at twice the count.
         const QRect onScreen = area.translated(m_window->geometry().topLeft());
-        const QImage shown
-            = Rgb(m_window->screen()->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(),
-                                       onScreen.height())
-                      .toImage());
+        const QImage shown = Rgb(
+            m_window->screen()
+                ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                .toImage());
         QCOMPARE(shown.size(), area.size() * 2);
 
         const QRect inPicture(pictureOrigin, area.size());
         const QImage sharp(u":/images/%1@2x.jpg"_s.arg(picture));
         const QImage normal(u":/images/%1.jpg"_s.arg(picture));
         QCOMPARE(sharp.size(), normal.size() * 2);
-        const QImage expected = Rgb(sharp.copy(QRect(inPicture.topLeft() * 2, inPicture.size() * 2)));
+        const QImage expected
+            = Rgb(sharp.copy(QRect(inPicture.topLeft() * 2, inPicture.size() * 2)));
         const QImage doubled = Rgb(PixelDoubled(normal.copy(inPicture)));
 
         // The same decoded JPEG on both sides: equal but for the screen's colour rounding.
@@ -98,7 +100,8 @@ private slots:
         // off by more than JPEG noise.
         const Difference fromDoubled = Compare(shown, doubled, 24);
         QVERIFY2(fromDoubled.shareAbove > 0.02,
-            qPrintable(u"share %1, largest %2"_s.arg(fromDoubled.shareAbove).arg(fromDoubled.largest)));
+            qPrintable(
+                u"share %1, largest %2"_s.arg(fromDoubled.shareAbove).arg(fromDoubled.largest)));
     }
 
 private:

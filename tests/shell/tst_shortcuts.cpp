@@ -2,12 +2,12 @@
 // whichever pane shows.
 
 #include "browse/panes.h"
-#include "web_engine_setup.h"
 #include "fixture_server.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "shell/shortcuts.h"
 #include "ui/browser_pane.h"
+#include "web_engine_setup.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // Staying signed in: a cookie that a page sets is sent again after the user has closed the
 // program and started it anew on the same data directory.
 
-#include "web_engine_setup.h"
 #include "fixture_server.h"
 #include "program_fixture.h"
 #include "ui/browser_pane.h"
 #include "ui/ui_thread.h"
+#include "web_engine_setup.h"
 
 #include <QProcess>
 #include <QSignalSpy>

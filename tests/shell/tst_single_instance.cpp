@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -64,13 +65,13 @@ bool Accepts(const QString& serverName)
 // The owner of a file (not of what a link points to), or -1.
 qint64 OwnerOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return lstat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_uid) : -1;
 }
 
 bool IsSocket(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
@@ -208,8 +209,8 @@ QProcess* TestSingleInstance::StartSquatter(const QString& path)
     auto* squatter = new QProcess;
     m_started << squatter;
     squatter->start(u"setpriv"_s,
-        { u"--reuid=%1"_s.arg(kNobody), u"--regid=%1"_s.arg(kNobody), u"--clear-groups"_s,
-            u"--"_s, copy, path });
+        { u"--reuid=%1"_s.arg(kNobody), u"--regid=%1"_s.arg(kNobody), u"--clear-groups"_s, u"--"_s,
+            copy, path });
     const bool listening = squatter->waitForStarted() && squatter->waitForReadyRead(10000)
         && squatter->readLine().trimmed() == "listening" && OwnerOf(path) == kNobody;
     return listening ? squatter : nullptr;
@@ -261,8 +262,8 @@ void TestSingleInstance::SocketInRuntimeDirectoryGoneAtExit()
     // The usual way out: a press on the close label.
     const QString window = QString::number(MainWindowOf(program));
     Run(u"xdotool"_s,
-        { u"mousemove"_s, u"--window"_s, window, QString::number(kCloseX),
-            QString::number(kCloseY), u"click"_s, u"1"_s });
+        { u"mousemove"_s, u"--window"_s, window, QString::number(kCloseX), QString::number(kCloseY),
+            u"click"_s, u"1"_s });
     QVERIFY(program->waitForFinished(kStartTimeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
@@ -373,8 +374,8 @@ void TestSingleInstance::SquatterOfAnotherUserDoesNotStopTheStart()
 
     QProcess* program = StartAndWait();
     QVERIFY2(program, "the program gave up for another user's socket");
-    QTRY_VERIFY_WITH_TIMEOUT(IsSocket(expected) && OwnerOf(expected) == qint64(geteuid()),
-        kStartTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        IsSocket(expected) && OwnerOf(expected) == qint64(geteuid()), kStartTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(Accepts(expected), kStartTimeout);
     // And a later start hands over to this program; neither start told the squatter anything.
     QProcess* second = Start();

@@ -12,9 +12,9 @@
 #include "ui/labels.h"
 
 #include <QAction>
-#include <QInputMethodEvent>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -28,8 +28,8 @@ constexpr int kPageTimeout = 20000;
 
 QStringList PaneStateControls()
 {
-    return { u"播放页"_s, u"播放遮蔽"_s, u"主WEB窗口"_s, u"网络电视"_s, u"网络电视列表提示"_s, u"加载遮蔽"_s,
-        u"电影资讯"_s, u"播放页图片"_s, u"公告"_s };
+    return { u"播放页"_s, u"播放遮蔽"_s, u"主WEB窗口"_s, u"网络电视"_s, u"网络电视列表提示"_s,
+        u"加载遮蔽"_s, u"电影资讯"_s, u"播放页图片"_s, u"公告"_s };
 }
 
 QStringList TabButtons() { return { u"播放"_s, u"电影"_s, u"电视"_s, u"资讯"_s, u"收藏"_s }; }
@@ -52,7 +52,8 @@ void TypeText(QWidget* widget, const QString& text)
 QString SearchWordOf(const QString& target)
 {
     const qsizetype at = target.indexOf(u"searchword="_s);
-    return at < 0 ? QString() : DecodeGbk(QByteArray::fromPercentEncoding(target.mid(at + 11).toLatin1()));
+    return at < 0 ? QString()
+                  : DecodeGbk(QByteArray::fromPercentEncoding(target.mid(at + 11).toLatin1()));
 }
 }
 
@@ -112,7 +113,8 @@ void TestStartup::StartsInOrder()
     const QString site = m_program.server.SiteAddress();
     QCOMPARE(Pane(u"主WEB窗口"_s)->Address().left(site.size()), site);
     WaitForMainPage();
-    QTRY_VERIFY_WITH_TIMEOUT(m_program.server.Requests().contains(u"/vistor/bangzhutishi.txt"_s), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program.server.Requests().contains(u"/vistor/bangzhutishi.txt"_s), kPageTimeout);
     QTRY_VERIFY(m_program.server.Requests().contains(u"/vistor/gonggao.txt"_s));
     const QStringList requests = m_program.server.Requests();
     QCOMPARE(requests.value(0), u"/vistor/wangzhi.txt"_s);
@@ -129,7 +131,8 @@ void TestStartup::AnnouncementAndTipsCycle()
 {
     auto* announcement = m_window->Get<LinkLabel>(u"公告"_s);
     auto* tips = m_window->Get<TransparentLabel>(u"帮助提示"_s);
-    m_program.server.SetText(u"/vistor/gonggao.txt"_s, EncodeGbk(u"第一条@@http://127.0.0.1:1/a!!第二条@@http://127.0.0.1:1/b"_s));
+    m_program.server.SetText(u"/vistor/gonggao.txt"_s,
+        EncodeGbk(u"第一条@@http://127.0.0.1:1/a!!第二条@@http://127.0.0.1:1/b"_s));
     m_program.server.SetText(u"/vistor/bangzhutishi.txt"_s, EncodeGbk(u"甲@乙"_s));
     // The next pass picks up the changed texts; each entry shows in turn, then the first again.
     QTRY_COMPARE_WITH_TIMEOUT(announcement->Caption(), u"公告：第一条"_s, 10000);
@@ -142,7 +145,8 @@ void TestStartup::AnnouncementAndTipsCycle()
 
     // A server that stops publishing shows the failure line and keeps asking.
     m_program.server.SetFault(u"/vistor/gonggao.txt"_s, DemoServer::Fault::NotFound);
-    QTRY_COMPARE_WITH_TIMEOUT(announcement->Caption(), u"公告获取失败，请点此登录官方论坛查看 "_s, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        announcement->Caption(), u"公告获取失败，请点此登录官方论坛查看 "_s, 10000);
     QTRY_COMPARE(announcement->LinkTarget(), m_program.server.BaseAddress() + u"/bbs/"_s);
     m_program.server.SetFault(u"/vistor/gonggao.txt"_s, DemoServer::Fault::None);
     QTRY_COMPARE_WITH_TIMEOUT(announcement->Caption(), u"公告：第一条"_s, 10000);
@@ -155,13 +159,19 @@ void TestStartup::TabsFollowTheStateTable_data()
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("disabledTab");
-    QTest::newRow("tv") << u"电视"_s << QStringList { u"网络电视"_s, u"网络电视列表提示"_s } << u"电视"_s;
+    QTest::newRow("tv") << u"电视"_s << QStringList { u"网络电视"_s, u"网络电视列表提示"_s }
+                        << u"电视"_s;
     QTest::newRow("news") << u"资讯"_s << QStringList { u"电影资讯"_s } << u"资讯"_s;
     QTest::newRow("movies") << u"电影"_s << QStringList { u"主WEB窗口"_s, u"公告"_s } << u"电影"_s;
-    QTest::newRow("play with the idle page") << u"播放"_s << QStringList { u"播放页"_s, u"播放遮蔽"_s } << u"播放"_s;
-    QTest::newRow("tv after play") << u"电视"_s << QStringList { u"网络电视"_s, u"网络电视列表提示"_s } << u"电视"_s;
-    QTest::newRow("play with no film") << u"播放 blank"_s << QStringList { u"播放页"_s, u"播放遮蔽"_s, u"播放页图片"_s } << u"播放"_s;
-    QTest::newRow("movies again") << u"电影"_s << QStringList { u"主WEB窗口"_s, u"公告"_s } << u"电影"_s;
+    QTest::newRow("play with the idle page")
+        << u"播放"_s << QStringList { u"播放页"_s, u"播放遮蔽"_s } << u"播放"_s;
+    QTest::newRow("tv after play")
+        << u"电视"_s << QStringList { u"网络电视"_s, u"网络电视列表提示"_s } << u"电视"_s;
+    QTest::newRow("play with no film")
+        << u"播放 blank"_s << QStringList { u"播放页"_s, u"播放遮蔽"_s, u"播放页图片"_s }
+        << u"播放"_s;
+    QTest::newRow("movies again") << u"电影"_s << QStringList { u"主WEB窗口"_s, u"公告"_s }
+                                  << u"电影"_s;
 }
 
 void TestStartup::TabsFollowTheStateTable()
@@ -183,13 +193,15 @@ void TestStartup::TabsFollowTheStateTable()
             QVERIFY2(Shown(control) == shown.contains(control), qPrintable(control));
     }
     for (const QString& name : TabButtons())
-        QVERIFY2(m_window->Get<ImageButton>(name)->Disabled() == (name == disabledTab), qPrintable(name));
+        QVERIFY2(m_window->Get<ImageButton>(name)->Disabled() == (name == disabledTab),
+            qPrintable(name));
     if (tab == u"电视"_s)
         QVERIFY(Pane(u"网络电视"_s)->Address().endsWith(u"/tv/tv.htm"_s));
     else if (leavingTv)
         QCOMPARE(Pane(u"网络电视"_s)->Address(), BrowserPane::BlankAddress());
     if (tab == u"资讯"_s)
-        QCOMPARE(Pane(u"电影资讯"_s)->Address(), m_program.server.SiteAddress() + u"html/part/index17.html"_s);
+        QCOMPARE(Pane(u"电影资讯"_s)->Address(),
+            m_program.server.SiteAddress() + u"html/part/index17.html"_s);
     // A disabled tab ignores the mouse: clicking it again changes nothing.
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(button->Disabled());
@@ -206,14 +218,17 @@ void TestStartup::SearchSendsTheWordAsTyped()
     TypeText(box, word);
     m_program.server.ClearRequests();
     QTest::keyClick(box, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_program.server.Requests().filter(u"search.asp"_s).isEmpty(), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_program.server.Requests().filter(u"search.asp"_s).isEmpty(), kPageTimeout);
     QCOMPARE(SearchWordOf(m_program.server.Requests().filter(u"search.asp"_s).first()), word);
     QVERIFY(Shown(u"主WEB窗口"_s));
     // The site's result page names the word it searched for.
     WaitForMainPage();
     QString heading;
-    Pane(u"主WEB窗口"_s)->page()->runJavaScript(u"document.getElementById('word').textContent"_s,
-        [&](const QVariant& v) { heading = v.toString(); });
+    Pane(u"主WEB窗口"_s)
+        ->page()
+        ->runJavaScript(u"document.getElementById('word').textContent"_s,
+            [&](const QVariant& v) { heading = v.toString(); });
     QTRY_COMPARE_WITH_TIMEOUT(heading, word, kPageTimeout);
 
     // Losing the focus puts the grey placeholder back over the typed word.
@@ -261,7 +276,8 @@ void TestStartup::RightClickOnPageShowsOwnMenu()
     // The search box and the window's background show the same menu, not their own.
     auto* box = m_window->Get<EditBox>(u"搜索框"_s);
     QCOMPARE(popupOfRightClick(box, box->rect().center()), u"自定义右键"_s);
-    QCOMPARE(popupOfRightClick(m_window->Get<QWidget>(u"顶部"_s), QPoint(600, 10)), u"自定义右键"_s);
+    QCOMPARE(
+        popupOfRightClick(m_window->Get<QWidget>(u"顶部"_s), QPoint(600, 10)), u"自定义右键"_s);
 }
 
 void TestStartup::NavigationActsOnHiddenMainPane()

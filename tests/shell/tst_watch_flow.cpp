@@ -2,9 +2,9 @@
 // history and favourites panels open.
 
 #include "demo_site.h"
+#include "library/current_page_title.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
-#include "library/current_page_title.h"
 #include "ui/browser_pane.h"
 #include "ui/image_button.h"
 #include "ui/list_box.h"
@@ -75,13 +75,16 @@ void TestWatchFlow::FilmPagesGoToTheTopOfTheHistory()
 
     // Titles come from the demo films' GBK pages.
     Load(u"detail1/1.html"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(Entries(panel, u"历史记录列表框"_s), QStringList { FilmName(1) }, kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Entries(panel, u"历史记录列表框"_s), QStringList { FilmName(1) }, kPageTimeout);
     Load(u"detail1/2.html"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(Entries(panel, u"历史记录列表框"_s).value(0), FilmName(2), kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Entries(panel, u"历史记录列表框"_s).value(0), FilmName(2), kPageTimeout);
     // A page of the site that is no film page leaves the history alone.
     Load(u"detail/3.html"_s);
     Load(u"detail1/1.html"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(Entries(panel, u"历史记录列表框"_s), QStringList({ FilmName(1), FilmName(2) }), kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(Entries(panel, u"历史记录列表框"_s),
+        QStringList({ FilmName(1), FilmName(2) }), kPageTimeout);
     QTRY_COMPARE(CurrentPageTitle(), FilmName(1));
 
     // Double-clicking an entry opens it in the main pane, from any tab.
@@ -102,7 +105,9 @@ void TestWatchFlow::PlayLinkPlaysInThePlayPane()
 {
     Load(u"detail1/4.html"_s);
     // The film page's play link opens a new window; the program plays it in the play pane.
-    Pane(u"主WEB窗口"_s)->page()->runJavaScript(u"document.querySelector('a[href*=\"video1\"]').click()"_s);
+    Pane(u"主WEB窗口"_s)
+        ->page()
+        ->runJavaScript(u"document.querySelector('a[href*=\"video1\"]').click()"_s);
     BrowserPane* play = Pane(u"播放页"_s);
     QTRY_VERIFY_WITH_TIMEOUT(ControlVisible(play), kPageTimeout);
     QVERIFY(play->Address().contains(u"video1"_s));
@@ -110,7 +115,8 @@ void TestWatchFlow::PlayLinkPlaysInThePlayPane()
     double playedSeconds = 0;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            play->page()->runJavaScript(u"(document.querySelector('video') || {}).currentTime || 0"_s,
+            play->page()->runJavaScript(
+                u"(document.querySelector('video') || {}).currentTime || 0"_s,
                 [&](const QVariant& v) { playedSeconds = v.toDouble(); });
             return playedSeconds > 0.2;
         }(),

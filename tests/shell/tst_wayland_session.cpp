@@ -48,8 +48,8 @@ QList<quint32> WindowsOf(const QString& display, qint64 pid)
 {
     QList<quint32> windows;
     const QString found = RunXTool(display, u"xdotool"_s,
-        { u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid), u"--class"_s,
-            u"."_s });
+        { u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid),
+            u"--class"_s, u"."_s });
     for (const QString& line : found.split(u'\n', Qt::SkipEmptyParts))
         windows << line.trimmed().toUInt();
     return windows;
@@ -71,7 +71,8 @@ QRect GeometryOf(const QString& display, quint32 window)
 
 QString NameOf(const QString& display, quint32 window)
 {
-    return RunXTool(display, u"xdotool"_s, { u"getwindowname"_s, QString::number(window) }).trimmed();
+    return RunXTool(display, u"xdotool"_s, { u"getwindowname"_s, QString::number(window) })
+        .trimmed();
 }
 
 // A real pointer click (XTEST) at a point of the X screen.
@@ -114,13 +115,15 @@ void TestWaylandSession::initTestCase()
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
     for (const char* tool : { "Xvfb", "weston", "Xwayland", "xdotool", "xwininfo" }) {
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
-            qPrintable(u"%1 is missing: scripts/install-deps.sh installs it"_s.arg(QLatin1String(tool))));
+            qPrintable(
+                u"%1 is missing: scripts/install-deps.sh installs it"_s.arg(QLatin1String(tool))));
     }
     QVERIFY(m_runtime.isValid() && m_home.isValid());
 
     // The screen the compositor shows on; it picks a free display number and writes it out.
     m_screen.start(u"Xvfb"_s,
-        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1400x800x24"_s, u"-nolisten"_s, u"tcp"_s });
+        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1400x800x24"_s, u"-nolisten"_s,
+            u"tcp"_s });
     QVERIFY(m_screen.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_screen.canReadLine(), 20000);
     const QString screenDisplay = u':' + QString::fromLatin1(m_screen.readLine().trimmed());
@@ -227,7 +230,8 @@ void TestWaylandSession::WithoutXwaylandRunsOnWaylandAndSaysSo()
     QProcess* program = Start(QString());
     QVERIFY(program->waitForStarted());
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += program->readAllStandardError()).contains(kNotice), kStartTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (said += program->readAllStandardError()).contains(kNotice), kStartTimeout);
     // It runs on: a second start finds it answering and hands over to it.
     QProcess* second = Start(QString());
     QVERIFY(second->waitForFinished(kStartTimeout));

@@ -1,5 +1,6 @@
 // The program's own tables agree with its built-in window definitions: every handler name bound
-// on either side, and every control the code reaches by accessor, there with the kind it is used as.
+// on either side, and every control the code reaches by accessor, there with the kind it is used
+// as.
 
 #include "browse/main_window_controls.h"
 #include "inert_handlers.h"
@@ -37,7 +38,8 @@ private slots:
         static const WindowNeeds none;
         QTest::newRow("main") << u"main"_s << &MainWindowHandlers() << &MainWindowAllNeeds();
         QTest::newRow("history panel") << u"history panel"_s << &HistoryPanelHandlers() << &none;
-        QTest::newRow("favourites panel") << u"favourites panel"_s << &FavouritesPanelHandlers() << &none;
+        QTest::newRow("favourites panel")
+            << u"favourites panel"_s << &FavouritesPanelHandlers() << &none;
     }
 
     void builtInDefinitionsAgreeWithTheHandlers()
@@ -58,28 +60,52 @@ private slots:
         auto row = [](const char* name, Accessor accessor, const char* className) {
             QTest::newRow(name) << accessor << QString::fromLatin1(className);
         };
-        row("MainPane", [] { return static_cast<QObject*>(MainPane()); }, "BrowserPane");
-        row("PlayPane", [] { return static_cast<QObject*>(PlayPane()); }, "BrowserPane");
-        row("NewsPane", [] { return static_cast<QObject*>(NewsPane()); }, "BrowserPane");
-        row("TvPane", [] { return static_cast<QObject*>(TvPane()); }, "BrowserPane");
-        row("PlayPlaceholder", [] { return static_cast<QObject*>(PlayPlaceholder()); }, "PictureBox");
-        row("PlayHintStrip", [] { return static_cast<QObject*>(PlayHintStrip()); }, "Label");
-        row("LoadingMask", [] { return static_cast<QObject*>(LoadingMask()); }, "Label");
-        row("TvListHint", [] { return static_cast<QObject*>(TvListHint()); }, "TransparentLabel");
-        row("TipsLabel", [] { return static_cast<QObject*>(TipsLabel()); }, "TransparentLabel");
-        row("AnnouncementLabel", [] { return static_cast<QObject*>(AnnouncementLabel()); }, "LinkLabel");
-        row("SearchBox", [] { return static_cast<QObject*>(SearchBox()); }, "EditBox");
-        row("PlayTab", [] { return static_cast<QObject*>(PlayTab()); }, "ImageButton");
-        row("MoviesTab", [] { return static_cast<QObject*>(MoviesTab()); }, "ImageButton");
-        row("TvTab", [] { return static_cast<QObject*>(TvTab()); }, "ImageButton");
-        row("NewsTab", [] { return static_cast<QObject*>(NewsTab()); }, "ImageButton");
-        row("FavouritesTab", [] { return static_cast<QObject*>(FavouritesTab()); }, "ImageButton");
-        row("AddToFavouritesItem", [] { return static_cast<QObject*>(AddToFavouritesItem()); }, "QAction");
-        row("FavouritesConnection", [] { return static_cast<QObject*>(FavouritesConnection()); },
+        row(
+            "MainPane", [] { return static_cast<QObject*>(MainPane()); }, "BrowserPane");
+        row(
+            "PlayPane", [] { return static_cast<QObject*>(PlayPane()); }, "BrowserPane");
+        row(
+            "NewsPane", [] { return static_cast<QObject*>(NewsPane()); }, "BrowserPane");
+        row(
+            "TvPane", [] { return static_cast<QObject*>(TvPane()); }, "BrowserPane");
+        row(
+            "PlayPlaceholder", [] { return static_cast<QObject*>(PlayPlaceholder()); },
+            "PictureBox");
+        row(
+            "PlayHintStrip", [] { return static_cast<QObject*>(PlayHintStrip()); }, "Label");
+        row(
+            "LoadingMask", [] { return static_cast<QObject*>(LoadingMask()); }, "Label");
+        row(
+            "TvListHint", [] { return static_cast<QObject*>(TvListHint()); }, "TransparentLabel");
+        row(
+            "TipsLabel", [] { return static_cast<QObject*>(TipsLabel()); }, "TransparentLabel");
+        row(
+            "AnnouncementLabel", [] { return static_cast<QObject*>(AnnouncementLabel()); },
+            "LinkLabel");
+        row(
+            "SearchBox", [] { return static_cast<QObject*>(SearchBox()); }, "EditBox");
+        row(
+            "PlayTab", [] { return static_cast<QObject*>(PlayTab()); }, "ImageButton");
+        row(
+            "MoviesTab", [] { return static_cast<QObject*>(MoviesTab()); }, "ImageButton");
+        row(
+            "TvTab", [] { return static_cast<QObject*>(TvTab()); }, "ImageButton");
+        row(
+            "NewsTab", [] { return static_cast<QObject*>(NewsTab()); }, "ImageButton");
+        row(
+            "FavouritesTab", [] { return static_cast<QObject*>(FavouritesTab()); }, "ImageButton");
+        row(
+            "AddToFavouritesItem", [] { return static_cast<QObject*>(AddToFavouritesItem()); },
+            "QAction");
+        row(
+            "FavouritesConnection", [] { return static_cast<QObject*>(FavouritesConnection()); },
             "DatabaseConnection");
-        row("HistoryConnection", [] { return static_cast<QObject*>(HistoryConnection()); },
+        row(
+            "HistoryConnection", [] { return static_cast<QObject*>(HistoryConnection()); },
             "DatabaseConnection");
-        row("MainWindowRecordset", [] { return static_cast<QObject*>(MainWindowRecordset()); }, "Recordset");
+        row(
+            "MainWindowRecordset", [] { return static_cast<QObject*>(MainWindowRecordset()); },
+            "Recordset");
     }
 
     // Each gives nullptr while the main window is gone, and its own control once it is loaded.
@@ -91,7 +117,8 @@ private slots:
         QVERIFY(!MainWindow());
         QCOMPARE(accessor(), nullptr);
         const WindowDef& main = BuiltInDefinition(u"main"_s);
-        const std::unique_ptr<Form> window(LoadWindow(main, InertHandlers(main), MainWindowAllNeeds()));
+        const std::unique_ptr<Form> window(
+            LoadWindow(main, InertHandlers(main), MainWindowAllNeeds()));
         QVERIFY(window);
         QObject* control = accessor();
         QVERIFY(control);

@@ -3,8 +3,7 @@
 
 #include "seams/test_seams.h"
 
-template <class Change>
-void ChangeSeams(Change change)
+template <class Change> void ChangeSeams(Change change)
 {
     TestSeams seams = Seams();
     change(seams);

@@ -4,14 +4,16 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <httplib.h>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <httplib.h>
 
 class FixtureServer {
 public:

@@ -21,9 +21,8 @@ QString BuiltInText(const QString& fileName)
 // A built-in layout with the template it names, if any, filled in.
 QString ExpandedBuiltInText(const QString& fileName)
 {
-    const auto expanded = ExpandLayoutTemplate(BuiltInText(fileName), [](QString name) {
-        return BuiltInText(name.replace(u' ', u'_') + u".layout"_s);
-    });
+    const auto expanded = ExpandLayoutTemplate(BuiltInText(fileName),
+        [](QString name) { return BuiltInText(name.replace(u' ', u'_') + u".layout"_s); });
     return expanded.value_or(QString());
 }
 
@@ -140,8 +139,9 @@ private slots:
         QTest::addColumn<QString>("expanded"); // empty: refused
         QTest::addColumn<QString>("fault");
 
-        const QString all = u"value | window | w\nvalue | a | 甲\nvalue | b | 乙\nvalue | text | x y\n"
-                            u"value | interval | 5\n"_s;
+        const QString all
+            = u"value | window | w\nvalue | a | 甲\nvalue | b | 乙\nvalue | text | x y\n"
+              u"value | interval | 5\n"_s;
         QTest::newRow("rows in their own order")
             << u"template | t\n"_s + all + u"value | a row | 1\nvalue | b row | 2"_s
             << u"# a template\nwindow | w | size: 10 × 10 |\n1 | 甲 | label | 0, 0 | 5 × 5 | yes | caption: \"x y\" |\n# between the rows\n2 | 乙 | label | 0, 0 | 5 × 5 | yes | |\nnonvisual | t | timer | interval: 5 |\n"_s
@@ -150,8 +150,8 @@ private slots:
             << u"# comment\ntemplate | t\n\n"_s + all + u"value | a row | 2\nvalue | b row | 1"_s
             << u"# a template\nwindow | w | size: 10 × 10 |\n1 | 乙 | label | 0, 0 | 5 × 5 | yes | |\n# between the rows\n2 | 甲 | label | 0, 0 | 5 × 5 | yes | caption: \"x y\" |\nnonvisual | t | timer | interval: 5 |\n"_s
             << QString();
-        QTest::newRow("a key without a value")
-            << u"template | t\n"_s + all + u"value | a row | 1"_s << QString() << u"no value for {b row}"_s;
+        QTest::newRow("a key without a value") << u"template | t\n"_s + all + u"value | a row | 1"_s
+                                               << QString() << u"no value for {b row}"_s;
         QTest::newRow("a value no key takes")
             << u"template | t\n"_s + all + u"value | a row | 1\nvalue | b row | 2\nvalue | c | 3"_s
             << QString() << u"value c stands for nothing in t"_s;
@@ -163,7 +163,8 @@ private slots:
             << u"not a template value: 1 | a | label | 0, 0 | 5 × 5 | yes | |"_s;
         QTest::newRow("a template that does not exist")
             << u"template | none\n"_s + all << QString() << u"no template none"_s;
-        QTest::newRow("values without a template") << all << QString() << u"values without a template"_s;
+        QTest::newRow("values without a template")
+            << all << QString() << u"values without a template"_s;
     }
 
     void templateIsFilledIn()
@@ -174,7 +175,8 @@ private slots:
 
         QString error;
         const auto made = ExpandLayoutTemplate(
-            values, [](const QString& name) { return name == u"t"_s ? kTemplate : QString(); }, &error);
+            values, [](const QString& name) { return name == u"t"_s ? kTemplate : QString(); },
+            &error);
         QCOMPARE(made.value_or(QString()), expanded);
         QCOMPARE(error, fault);
     }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -209,7 +210,8 @@ private slots:
         tree.root->show();
         QVERIFY(QTest::qWaitForWindowExposed(tree.root.get()));
         InstallMenuHook(tree.root.get(), RoutineA, { { tree.OtherPane(), RoutineC } });
-        auto* child = new Probe(tree.widgets.value(parent), asWindow ? Qt::Window : Qt::WindowFlags());
+        auto* child
+            = new Probe(tree.widgets.value(parent), asWindow ? Qt::Window : Qt::WindowFlags());
         auto* grandchild = new Probe(child);
         QVERIFY(!FindHookRecord(child));
         child->show();

@@ -22,8 +22,8 @@ constexpr int kLoadMs = 20000;
 
 QString BodyText(BrowserPane* pane)
 {
-    const auto text
-        = RunScriptAndWait(pane->page(), u"document.body ? document.body.innerText : ''"_s, kLoadMs);
+    const auto text = RunScriptAndWait(
+        pane->page(), u"document.body ? document.body.innerText : ''"_s, kLoadMs);
     return text ? text->toString() : u"(no answer)"_s;
 }
 }
@@ -112,7 +112,8 @@ void TestPageRecovery::DeathsOfAPage()
     QFETCH(int, deaths);
     QFETCH(int, expectedRequests);
     QFETCH(bool, expectedNotice);
-    ChangeSeams([&](TestSeams& s) { s.pageDeathWindow = std::chrono::milliseconds(deathWindowMs); });
+    ChangeSeams(
+        [&](TestSeams& s) { s.pageDeathWindow = std::chrono::milliseconds(deathWindowMs); });
     OpenPage();
     const int before = PageRequests();
     const QString written = m_pane->Address();
@@ -144,7 +145,9 @@ void TestPageRecovery::RetryLoadsTheLastAddress()
     const QRect retry = [&] {
         const QVariantList box = RunScriptAndWait(m_pane->page(),
             u"(r => [r.left, r.top, r.width, r.height])(document.getElementById('retry').getBoundingClientRect())"_s,
-            kLoadMs).value_or(QVariant()).toList();
+            kLoadMs)
+                                     .value_or(QVariant())
+                                     .toList();
         return box.size() == 4
             ? QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt())
             : QRect();

@@ -110,7 +110,8 @@ private slots:
         QFETCH(QColor, shown);
 
         if (twin == Twin::WrongSize)
-            QTest::ignoreMessage(QtWarningMsg, "picture in memory is not twice the size of its 1x picture");
+            QTest::ignoreMessage(
+                QtWarningMsg, "picture in memory is not twice the size of its 1x picture");
         const Picture picture = Make(twin);
         QImage device = Device(ratio);
         {
@@ -120,7 +121,8 @@ private slots:
         // Its first and last device pixels are the picture's; the row and column past its
         // logical size are not.
         QCOMPARE(device.pixelColor(0, 0), shown);
-        const QPoint last = DevicePoint(QPointF(kSize.width(), kSize.height()), ratio) - QPoint(1, 1);
+        const QPoint last
+            = DevicePoint(QPointF(kSize.width(), kSize.height()), ratio) - QPoint(1, 1);
         QCOMPARE(device.pixelColor(last), shown);
         QCOMPARE(device.pixelColor(last + QPoint(1, 0)), kBackground);
         QCOMPARE(device.pixelColor(last + QPoint(0, 1)), kBackground);
@@ -132,8 +134,9 @@ private slots:
         QTest::addColumn<qreal>("ratio");
         QTest::addColumn<QColor>("shown");
 
-        for (const auto& [name, kind] : { std::pair { "label", Kind::Label },
-                 std::pair { "picture box", Kind::PictureBox }, std::pair { "image button", Kind::ImageButton } }) {
+        for (const auto& [name, kind] :
+            { std::pair { "label", Kind::Label }, std::pair { "picture box", Kind::PictureBox },
+                std::pair { "image button", Kind::ImageButton } }) {
             QTest::addRow("%s at ratio 1", name) << kind << 1.0 << kNormal;
             QTest::addRow("%s at ratio 2", name) << kind << 2.0 << kSharp;
         }
@@ -149,7 +152,8 @@ private slots:
         std::unique_ptr<QWidget> control(Control(kind, Make(Twin::Right)));
         QImage device = Device(ratio);
         control->render(&device);
-        const QPoint last = DevicePoint(QPointF(kSize.width(), kSize.height()), ratio) - QPoint(1, 1);
+        const QPoint last
+            = DevicePoint(QPointF(kSize.width(), kSize.height()), ratio) - QPoint(1, 1);
         QCOMPARE(device.pixelColor(0, 0), shown);
         QCOMPARE(device.pixelColor(last), shown);
         QCOMPARE(device.pixelColor(last + QPoint(1, 1)), kBackground);
@@ -175,7 +179,8 @@ private slots:
         const QPixmap normal = picture.ForRatio(1.0);
         QCOMPARE(normal.size(), size);
         QCOMPARE(normal.devicePixelRatio(), 1.0);
-        QCOMPARE(normal.toImage(), QImage(u":/images/"_s + file).convertToFormat(normal.toImage().format()));
+        QCOMPARE(normal.toImage(),
+            QImage(u":/images/"_s + file).convertToFormat(normal.toImage().format()));
 
         const QPixmap sharp = picture.ForRatio(2.0);
         QCOMPARE(sharp.size(), size * 2);

@@ -7,7 +7,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
+
 #include <csignal>
+
 #include <sys/syscall.h>
 #include <unistd.h>
 

@@ -49,7 +49,8 @@ WindowDef Parsed(const QString& text)
 // A window of one control row, loaded with no handlers.
 Form* LoadOneRow(const QString& row)
 {
-    const WindowDef def = Parsed(u"window | 一行 | size: 200 × 200 |\n1 | 控件 | "_s + row + u" |"_s);
+    const WindowDef def
+        = Parsed(u"window | 一行 | size: 200 × 200 |\n1 | 控件 | "_s + row + u" |"_s);
     return LoadWindow(def, Handlers {});
 }
 
@@ -94,9 +95,8 @@ private slots:
         QTest::newRow("key of a kind no layer provides")
             << u"kind of another layer | |"_s << u"kind of another layer | size: 3 |"_s
             << QStringList { u"别的: unknown key \"size\""_s };
-        QTest::newRow("unknown event")
-            << u"left button down: Press"_s << u"clicked: Press"_s
-            << QStringList { u"按钮: unknown event \"clicked\""_s };
+        QTest::newRow("unknown event") << u"left button down: Press"_s << u"clicked: Press"_s
+                                       << QStringList { u"按钮: unknown event \"clicked\""_s };
         QTest::newRow("unknown window event")
             << u"created: Made"_s << u"created: Made; shown: Made"_s
             << QStringList { u"window: unknown event \"shown\""_s };
@@ -115,10 +115,12 @@ private slots:
             << QStringList { u"no handler Tock for tick"_s, u"handler Tick is bound by nothing"_s };
         QTest::newRow("key-down handler given as an action")
             << u"key down: Type"_s << u"key down: Press"_s
-            << QStringList { u"no handler Press for key down"_s, u"handler Type is bound by nothing"_s };
+            << QStringList { u"no handler Press for key down"_s,
+                   u"handler Type is bound by nothing"_s };
         QTest::newRow("menu item's handler missing")
             << u"selected: Choose"_s << u"selected: Chose"_s
-            << QStringList { u"no handler Chose for selected"_s, u"handler Choose is bound by nothing"_s };
+            << QStringList { u"no handler Chose for selected"_s,
+                   u"handler Choose is bound by nothing"_s };
         QTest::newRow("control the code uses renamed")
             << u"| 列表 |"_s << u"| 列表框 |"_s
             << QStringList { u"no control 列表 (list box), which the code uses"_s };
@@ -209,7 +211,8 @@ private slots:
 
         for (const QString& kind : { u"label"_s, u"transparent label"_s }) {
             const std::unique_ptr<Form> window(LoadOneRow(kind
-                + u" | 0, 0 | 40 × 150 | yes | caption: \"X\"; font: default 12 normal; text: #FFFFFF"_s + valign));
+                + u" | 0, 0 | 40 × 150 | yes | caption: \"X\"; font: default 12 normal; text: #FFFFFF"_s
+                + valign));
             QVERIFY(window);
             window->setPalette(QPalette(Qt::black));
             QWidget* label = window->Get<QWidget>(u"控件"_s);

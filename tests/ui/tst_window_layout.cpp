@@ -1,6 +1,7 @@
 // The three built-in windows as loaded: every control where its table puts it, stacked in table
 // order, pressed where they overlap, their pictures anchored at their top-left corners, and the
 // main window dragged by what takes no input of its own.
+#include "inert_handlers.h"
 #include "ui/edit_box.h"
 #include "ui/external_link.h"
 #include "ui/form.h"
@@ -8,7 +9,6 @@
 #include "ui/labels.h"
 #include "ui/list_box.h"
 #include "ui/window_loader.h"
-#include "inert_handlers.h"
 #include "web_engine_setup.h"
 
 #include <QApplication>

@@ -5,11 +5,12 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -101,7 +102,8 @@ private slots:
         std::atomic<bool> waiting = false;
         QVERIFY(StartWorker([&] {
             waiting = true;
-            waited.set_value(WaitUnlessStopped(stop.get_token(), std::chrono::milliseconds(waitMs)));
+            waited.set_value(
+                WaitUnlessStopped(stop.get_token(), std::chrono::milliseconds(waitMs)));
         }));
         std::future<bool> done = waited.get_future();
         if (stopDuring) {

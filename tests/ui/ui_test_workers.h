@@ -3,6 +3,7 @@
 // UI thread keeps serving them.
 
 #include <QTest>
+
 #include <atomic>
 #include <functional>
 #include <thread>

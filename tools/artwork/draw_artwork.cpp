@@ -1,8 +1,5 @@
-// Draws the window pictures and the program icon into ui/images/ (run through the `artwork` target),
-// each also at twice the size as name@2x, for screens of device pixel ratio 2.
-
-#include <array>
-#include <cstdio>
+// Draws the window pictures and the program icon into ui/images/ (run through the `artwork`
+// target), each also at twice the size as name@2x, for screens of device pixel ratio 2.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -22,6 +19,9 @@
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
+
+#include <array>
+#include <cstdio>
 
 namespace {
 
@@ -142,7 +142,8 @@ void PlayButton(QPainter& painter, const QPointF& centre, qreal radius)
     QPainterPath disc;
     disc.addEllipse(centre, inner, inner);
     QPainterPath cap;
-    cap.addEllipse(QRectF(centre.x() - inner * 0.8, centre.y() - inner * 0.95, inner * 1.6, inner * 1.0));
+    cap.addEllipse(
+        QRectF(centre.x() - inner * 0.8, centre.y() - inner * 0.95, inner * 1.6, inner * 1.0));
     QLinearGradient shine(QPointF(0, centre.y() - inner), QPointF(0, centre.y()));
     shine.setColorAt(0.0, QColor(255, 255, 255, 150));
     shine.setColorAt(1.0, QColor(255, 255, 255, 0));
@@ -175,7 +176,8 @@ void PlayBoxSymbol(QPainter& painter, const QRectF& box, bool withGreen, qreal b
         GlossySquare(painter, QRectF(corner, QSizeF(side, side)), tones[i].light, tones[i].dark);
     }
     const qreal radius = s * buttonShare;
-    PlayButton(painter, box.topLeft() + QPointF(s - radius - s * 0.015, s - radius - s * 0.015), radius);
+    PlayButton(
+        painter, box.topLeft() + QPointF(s - radius - s * 0.015, s - radius - s * 0.015), radius);
     painter.restore();
 }
 
@@ -211,7 +213,8 @@ QImage TitleBar(int scale)
     QImage image = Canvas(1004, 33, scale);
     QPainter painter(&image);
     // The window cuts the bar at row 28; the shading is laid out over those rows.
-    BlueBar(painter, QRectF(0, 0, 1004, 28), QColor(96, 160, 232), QColor(40, 106, 196), QColor(22, 74, 160));
+    BlueBar(painter, QRectF(0, 0, 1004, 28), QColor(96, 160, 232), QColor(40, 106, 196),
+        QColor(22, 74, 160));
     painter.fillRect(QRect(0, 28, 1004, 5), QColor(18, 62, 140));
     painter.fillRect(QRect(0, 0, 1004, 1), QColor(150, 200, 250));
     return image;
@@ -263,7 +266,8 @@ QImage BottomStrip(int scale)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // The windows show rows 0 to 37.
-    BlueBar(painter, QRectF(0, 0, 1052, 41), QColor(70, 136, 220), QColor(34, 96, 186), QColor(20, 66, 150));
+    BlueBar(painter, QRectF(0, 0, 1052, 41), QColor(70, 136, 220), QColor(34, 96, 186),
+        QColor(20, 66, 150));
     painter.fillRect(QRect(0, 0, 1052, 1), QColor(160, 206, 252));
     painter.fillRect(QRect(0, 1, 1052, 1), QColor(112, 170, 238));
 
@@ -275,7 +279,8 @@ QImage BottomStrip(int scale)
         const qreal y = random.bounded(38.0);
         const qreal r = 4 + random.bounded(13.0);
         // Fainter towards the left end of the pattern, so it fades in.
-        const int alpha = qRound((40 + random.bounded(50)) * qMin<qreal>(1.0, (x - 852) / 80.0 + 0.2));
+        const int alpha
+            = qRound((40 + random.bounded(50)) * qMin<qreal>(1.0, (x - 852) / 80.0 + 0.2));
         QRadialGradient glow(QPointF(x, y), r);
         glow.setColorAt(0.0, QColor(255, 255, 255, alpha));
         glow.setColorAt(0.7, QColor(200, 230, 255, alpha / 2));
@@ -290,8 +295,8 @@ QImage FrameBar(int scale)
 {
     QImage image = Canvas(6, 563, scale);
     QPainter painter(&image);
-    const std::array<QColor, 6> columns { QColor(20, 58, 124), QColor(8, 28, 72), QColor(26, 70, 144),
-        QColor(24, 66, 138), QColor(8, 28, 72), QColor(20, 58, 124) };
+    const std::array<QColor, 6> columns { QColor(20, 58, 124), QColor(8, 28, 72),
+        QColor(26, 70, 144), QColor(24, 66, 138), QColor(8, 28, 72), QColor(20, 58, 124) };
     for (int x = 0; x < 6; ++x)
         painter.fillRect(QRect(x, 0, 1, 563), columns[x]);
     return image;
@@ -335,7 +340,8 @@ QImage TabPicture(const QString& name, bool lit, int scale)
     painter.setFont(CjkFont(14, true));
     const QRectF first(8, 0, 20, 28);
     const QRectF second(34, 0, 20, 28);
-    for (const auto& [rect, ch] : { std::pair { first, name.mid(0, 1) }, std::pair { second, name.mid(1, 1) } }) {
+    for (const auto& [rect, ch] :
+        { std::pair { first, name.mid(0, 1) }, std::pair { second, name.mid(1, 1) } }) {
         painter.setPen(QColor(0, 20, 60, 140));
         painter.drawText(rect.translated(1, 1), Qt::AlignCenter, ch);
         painter.setPen(QColor(255, 255, 255));
@@ -451,9 +457,8 @@ int main(int argc, char** argv)
     // Qt picks name@2x.ext beside name.ext by the screen's device pixel ratio.
     for (const int scale : { 1, 2 }) {
         const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
-        auto save = [&](const QImage& image, const QString& base, const QString& ext, int w, int h) {
-            Save(image, base + suffix + ext, w * scale, h * scale);
-        };
+        auto save = [&](const QImage& image, const QString& base, const QString& ext, int w,
+                        int h) { Save(image, base + suffix + ext, w * scale, h * scale); };
         const QString jpg = QStringLiteral(".jpg");
         for (const auto& [file, name] : tabs) {
             const QString base = QStringLiteral("tab_") + QLatin1String(file);
@@ -469,7 +474,8 @@ int main(int argc, char** argv)
         QList<QImage> icons;
         for (int size : { 128, 64, 48, 32, 16 }) {
             icons.append(ProgramIcon(size, scale));
-            save(icons.last(), QStringLiteral("icon/tessik-%1").arg(size), QStringLiteral(".png"), size, size);
+            save(icons.last(), QStringLiteral("icon/tessik-%1").arg(size), QStringLiteral(".png"),
+                size, size);
         }
         // The Windows icon group holds the five sizes once; Windows scales it itself.
         if (scale == 1)
