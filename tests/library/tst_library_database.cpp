@@ -1,5 +1,6 @@
 // The library database layer: the eight statements, the row operations, unusable files, threads.
 #include "change_seams.h"
+#include "file_flags.h"
 #include "library/library_paths.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
@@ -13,9 +14,6 @@
 #include <latch>
 #include <thread>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,29 +124,6 @@ struct ShortBusyTimeout {
         ChangeSeams([](TestSeams& s) { s.busyTimeout = TestSeams().busyTimeout; });
     }
 };
-
-bool SetImmutable(const QString& path, bool immutable)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
-bool IsWritable(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-    if (fd >= 0)
-        ::close(fd);
-    return fd >= 0;
-}
 
 enum class Damage {
     Missing,

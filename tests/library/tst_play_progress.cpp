@@ -1,5 +1,6 @@
 // Where films were left: the rules for continuing, and the table that keeps the positions beside
 // the history and favourites without touching them.
+#include "file_flags.h"
 #include "library/play_progress.h"
 #include "library/sqlite.h"
 #include "library_fixture.h"
@@ -8,37 +9,11 @@
 
 #include <cmath>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-bool SetImmutable(const QString& path, bool immutable)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
-bool IsWritable(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-    if (fd >= 0)
-        ::close(fd);
-    return fd >= 0;
-}
-
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);

@@ -4,6 +4,7 @@
 
 #include "browse/panes.h"
 #include "demo_site.h"
+#include "file_flags.h"
 #include "library/library_paths.h"
 #include "library/play_progress.h"
 #include "library/sqlite.h"
@@ -30,9 +31,6 @@
 #include <cmath>
 #include <csignal>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -65,29 +63,6 @@ PageVideoState ReadPageVideo(BrowserPane* pane)
         state.paused = list.at(1).toBool();
     }
     return state;
-}
-
-bool SetImmutable(const QString& path, bool immutable)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
-bool IsWritable(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-    if (fd >= 0)
-        ::close(fd);
-    return fd >= 0;
 }
 
 bool RunSql(const QString& file, std::string_view sql)

@@ -5,6 +5,7 @@
 #include "page_script.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
+#include "right_click_popup.h"
 #include "ui/browser_pane.h"
 #include "ui/external_link.h"
 #include "ui/image_button.h"
@@ -63,7 +64,6 @@ private:
         QTest::mouseClick(m_window->Get<ImageButton>(tab), Qt::LeftButton);
     }
     bool LoadIn(const QString& pane, const QString& address);
-    QString PopupOfRightClick(QWidget* widget, QPoint at);
     QString Site() const { return m_program.server.SiteAddress(); }
 
     ProgramFixture m_program;
@@ -97,32 +97,6 @@ bool TestContextMenus::LoadIn(const QString& pane, const QString& address)
             return done && p->url() == QUrl(address) && !p->page()->isLoading();
         },
         kPageTimeout);
-}
-
-// Right-clicks the widget and gives the name of the popup that opened (closing it), or
-// "<none>" when none came up within a few seconds.
-QString TestContextMenus::PopupOfRightClick(QWidget* widget, QPoint at)
-{
-    QString shown;
-    QTimer poll;
-    QElapsedTimer waited;
-    waited.start();
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            shown = popup->objectName();
-            popup->close();
-        } else if (waited.elapsed() > 3000) {
-            shown = kNone;
-        }
-        if (!shown.isEmpty())
-            poll.stop();
-    });
-    poll.start();
-    QTest::mouseClick(widget, Qt::RightButton, {}, at);
-    if (!QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000))
-        return u"<no answer>"_s;
-    return shown;
 }
 
 void TestContextMenus::EachPaneShowsItsOwnMenu_data()
@@ -161,7 +135,7 @@ void TestContextMenus::EachPaneShowsItsOwnMenu()
     QWidget* page = shownPane->focusProxy();
     QVERIFY(page);
 
-    QCOMPARE(PopupOfRightClick(page, QPoint(400, 300)), menu);
+    QCOMPARE(PopupOfRightClick(page, QPoint(400, 300), 3000), menu);
     QCOMPARE(Pane(u"主WEB窗口"_s)->Address(), film);
     QVERIFY(shownPane->isVisible());
     if (pane == u"播放页"_s)

@@ -6,6 +6,7 @@
 #include "page_script.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
+#include "right_click_popup.h"
 #include "ui/browser_pane.h"
 #include "ui/image_button.h"
 
@@ -38,7 +39,7 @@ private:
         QTest::mouseClick(m_window->Get<ImageButton>(tab), Qt::LeftButton);
     }
     // Right-clicks the pane's page and gives the name of the popup that opened (closing it).
-    QString PopupOfRightClick(BrowserPane* pane);
+    QString PageMenuOf(BrowserPane* pane);
     // Frames the film's video has shown so far: unlike its time, this grows across the clip's
     // loops.
     double FramesShown(BrowserPane* pane);
@@ -56,31 +57,12 @@ void TestHiddenPanes::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(!Pane(u"主WEB窗口"_s)->page()->isLoading(), kPageTimeout);
 }
 
-QString TestHiddenPanes::PopupOfRightClick(BrowserPane* pane)
+QString TestHiddenPanes::PageMenuOf(BrowserPane* pane)
 {
     QWidget* page = pane->focusProxy();
     if (!page)
         return u"<no page widget>"_s;
-    QString shown;
-    QTimer poll;
-    QElapsedTimer waited;
-    waited.start();
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            shown = popup->objectName();
-            popup->close();
-        } else if (waited.elapsed() > 5000) {
-            shown = u"<none>"_s;
-        }
-        if (!shown.isEmpty())
-            poll.stop();
-    });
-    poll.start();
-    QTest::mouseClick(page, Qt::RightButton, {}, QPoint(300, 300));
-    if (!QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000))
-        shown = u"<no answer>"_s;
-    return shown;
+    return PopupOfRightClick(page, QPoint(300, 300));
 }
 
 double TestHiddenPanes::FramesShown(BrowserPane* pane)
@@ -149,7 +131,7 @@ void TestHiddenPanes::NewsAndTvLoadAfreshOnEveryVisit()
             QCOMPARE(m_program.server.Requests().count(kNewsPath), 1);
         // A page loaded again after its discard has a new page widget: it takes our menu too.
         if (visit > 0)
-            QCOMPARE(PopupOfRightClick(shown), u"自定义右键"_s);
+            QCOMPARE(PageMenuOf(shown), u"自定义右键"_s);
 
         Click(leaveBy);
         QVERIFY(!shown->isVisible());

@@ -5,6 +5,7 @@
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "remote/gbk.h"
+#include "right_click_popup.h"
 #include "ui/browser_pane.h"
 #include "ui/edit_box.h"
 #include "ui/external_link.h"
@@ -246,38 +247,14 @@ void TestStartup::RightClickOnPageShowsOwnMenu()
     LoadInMainPane(m_program.server.SiteAddress() + u"detail1/1.html"_s);
     QWidget* page = pane->focusProxy();
     QVERIFY(page);
-    // Right-clicks the widget and gives the name of the popup that opened (closing it), or
-    // "<none>" when none came up within a few seconds.
-    auto popupOfRightClick = [](QWidget* widget, QPoint at) -> QString {
-        QString shown;
-        QTimer poll;
-        QElapsedTimer waited;
-        waited.start();
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                shown = popup->objectName();
-                popup->close();
-            } else if (waited.elapsed() > 5000) {
-                shown = u"<none>"_s;
-            }
-            if (!shown.isEmpty())
-                poll.stop();
-        });
-        poll.start();
-        QTest::mouseClick(widget, Qt::RightButton, {}, at);
-        if (!QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000))
-            shown = u"<no answer>"_s;
-        return shown;
-    };
-    QCOMPARE(popupOfRightClick(page, QPoint(300, 300)), u"自定义右键"_s);
+    QCOMPARE(PopupOfRightClick(page, QPoint(300, 300)), u"自定义右键"_s);
     QVERIFY(m_window->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->isVisible());
 
     // The search box and the window's background show the same menu, not their own.
     auto* box = m_window->Get<EditBox>(u"搜索框"_s);
-    QCOMPARE(popupOfRightClick(box, box->rect().center()), u"自定义右键"_s);
+    QCOMPARE(PopupOfRightClick(box, box->rect().center()), u"自定义右键"_s);
     QCOMPARE(
-        popupOfRightClick(m_window->Get<QWidget>(u"顶部"_s), QPoint(600, 10)), u"自定义右键"_s);
+        PopupOfRightClick(m_window->Get<QWidget>(u"顶部"_s), QPoint(600, 10)), u"自定义右键"_s);
 }
 
 void TestStartup::NavigationActsOnHiddenMainPane()
