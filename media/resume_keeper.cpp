@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kLeastWriteSpacingMs = 250;
+constexpr double kSamePositionSeconds = 0.001;
 }
 
 ResumeKeeper::ResumeKeeper(PageVideo* video)
@@ -44,6 +45,10 @@ void ResumeKeeper::OnReported(const QString& event)
         m_decided = false;
         m_kept.reset();
         m_sinceWrite.start();
+        // The same position said twice is skipped within one showing only: the file may have
+        // changed since the film was last here.
+        m_lastAddress.clear();
+        m_lastSeconds = -1;
         RunInLibraryQueue([path = LibraryFilePath(), address = m_video->Address(),
                               generation = m_generation, self = QPointer(this)] {
             const std::optional<double> kept = LoadPlayPosition(path, address);
@@ -88,27 +93,31 @@ void ResumeKeeper::TryResume()
 void ResumeKeeper::Save(const QString& address, double seconds)
 {
     m_sinceWrite.start();
-    if (address == m_lastAddress && std::abs(seconds - m_lastSeconds) < 0.5)
-        return;
+    // While the spacing runs, the newest position of each address waits, so the last one said
+    // is the one kept.
     if (m_deferredTimer.isActive()) {
         m_deferred.insert(address, seconds);
         return;
     }
-    Write(address, seconds);
-    m_deferredTimer.start();
+    if (Write(address, seconds))
+        m_deferredTimer.start();
 }
 
 void ResumeKeeper::WriteDeferred()
 {
     const QMap<QString, double> deferred = std::exchange(m_deferred, {});
+    bool wrote = false;
     for (auto it = deferred.begin(); it != deferred.end(); ++it)
-        Write(it.key(), it.value());
-    if (!deferred.isEmpty())
+        wrote = Write(it.key(), it.value()) || wrote;
+    if (wrote)
         m_deferredTimer.start();
 }
 
-void ResumeKeeper::Write(const QString& address, double seconds)
+bool ResumeKeeper::Write(const QString& address, double seconds)
 {
+    // A pause followed by the page going says the same position twice.
+    if (address == m_lastAddress && std::abs(seconds - m_lastSeconds) < kSamePositionSeconds)
+        return false;
     m_lastAddress = address;
     m_lastSeconds = seconds;
     RunInLibraryQueue(
@@ -116,4 +125,5 @@ void ResumeKeeper::Write(const QString& address, double seconds)
             kept = CurrentResumeRules().keptAddresses] {
             SavePlayPosition(path, address, seconds, updated, kept);
         });
+    return true;
 }

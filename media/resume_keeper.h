@@ -28,7 +28,8 @@ private:
     void OnKeptPosition(quint64 generation, std::optional<double> kept);
     void TryResume();
     void Save(const QString& address, double seconds);
-    void Write(const QString& address, double seconds);
+    // Hands the position to the library queue unless it is the one handed over last.
+    bool Write(const QString& address, double seconds);
     void WriteDeferred();
 
     PageVideo* m_video;

@@ -466,6 +466,17 @@ void TestMediaPlayer::PageFloodOfPausesIsBounded()
     QTRY_VERIFY_WITH_TIMEOUT(drained.load(), kPageTimeout);
     // Unbounded, each of the 400 would be a write.
     QVERIFY2(writes() >= 1 && writes() <= 50, qPrintable(QString::number(writes())));
+
+    // Once the writes are spaced out again, a pause a quarter second on is kept as it is, not
+    // taken for the position already kept.
+    QTest::qWait(2 * 250);
+    const double nudged = last + 0.25;
+    QVERIFY(RunScriptAndWait(PlayPane()->page(),
+        u"(function () { var v = document.querySelector('video'); v.currentTime = %1;"
+        " v.dispatchEvent(new Event('pause')); return v.currentTime; })()"_s.arg(nudged),
+        kPageTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(LoadPlayPosition(file, address).value_or(-1) - nudged) < 0.01, kPageTimeout);
     QVERIFY(RunSql(file, "DROP TRIGGER counted"));
     QVERIFY(RunSql(file, "DROP TABLE writes"));
 }
