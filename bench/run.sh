@@ -40,7 +40,7 @@ log="$build/bench-results.txt"
 run() {
     "$@" 2>/dev/null | tee -a "$log" | grep --line-buffered -v '^@summary' || true
 }
-screen=(xvfb-run -a -s "-screen 0 1280x800x24")
+screen=(xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
 
 echo "== HookList.Find at 10 and 10 000 records"
 QT_QPA_PLATFORM=offscreen run "$build/bench/bench_hook_lookup"

@@ -17,7 +17,8 @@ cmake --build build -j"$(nproc)"
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---proxy-server=127.0.0.1:9}"
 # A failing test does not keep the sanitizer run from reporting too; the script fails at the end.
 status=0
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
+# -noreset: an X server that resets when its last client leaves refuses whoever connects then.
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
 
 cmake -S . -B build-asan -DENABLE_ASAN=ON ${TESSIK_CMAKE_ARGS:-} "${werror[@]}"
 cmake --build build-asan -j"$(nproc)" --target tessik_sanitize_tests

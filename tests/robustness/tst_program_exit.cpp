@@ -80,9 +80,11 @@ void TestProgramExit::initTestCase()
         "xdotool and Xvfb are needed (scripts/install-deps.sh)");
 
     // The server picks a free display number and writes it to its standard output.
+    // Without -noreset it resets whenever its last client leaves (an xdotool poll, a program
+    // that ended), and a program connecting in that moment is refused.
     m_xserver.start(xvfb,
-        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s,
-            u"tcp"_s });
+        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-noreset"_s,
+            u"-nolisten"_s, u"tcp"_s });
     QVERIFY(m_xserver.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 20000);
     m_display = u':' + QString::fromLatin1(m_xserver.readLine()).trimmed();

@@ -121,9 +121,11 @@ void TestWaylandSession::initTestCase()
     QVERIFY(m_runtime.isValid() && m_home.isValid());
 
     // The screen the compositor shows on; it picks a free display number and writes it out.
+    // Without -noreset it resets whenever its last client leaves (an xdotool poll, a program
+    // that ended), and a program connecting in that moment is refused.
     m_screen.start(u"Xvfb"_s,
-        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1400x800x24"_s, u"-nolisten"_s,
-            u"tcp"_s });
+        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1400x800x24"_s, u"-noreset"_s,
+            u"-nolisten"_s, u"tcp"_s });
     QVERIFY(m_screen.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_screen.canReadLine(), 20000);
     const QString screenDisplay = u':' + QString::fromLatin1(m_screen.readLine().trimmed());

@@ -1,6 +1,7 @@
 #pragma once
 // A test main for tests that run the program's real windows in-process.
 
+#include "shell/graphics_backend.h"
 #include "ui/ui_thread.h"
 
 #include <QApplication>
@@ -10,14 +11,16 @@
 
 #include <unistd.h>
 
-// Worker threads of the program are never joined, so the test ends like the program does:
-// without static teardown that could meet them.
+// The pages are composited as the program's own main() chooses for this machine. Worker threads
+// of the program are never joined, so the test ends like the program does: without static
+// teardown that could meet them.
 #define TESSIK_PROGRAM_TEST_MAIN(TestClass)                                                        \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        ApplyCompositingChoice();                                                                  \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         const int result = QTest::qExec(&test, argc, argv);                                        \
