@@ -8,6 +8,7 @@
 #include "library/recordset.h"
 #include "library/side_panels.h"
 #include "library_fixture.h"
+#include "message_catcher.h"
 #include "ui/form.h"
 #include "ui/image_button.h"
 #include "ui/labels.h"
@@ -16,10 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 // The main window's handlers: the library's own, every other name the definition binds as a
 // handler that does nothing.
@@ -167,33 +165,6 @@ inline QStringList NamesOf(const QStringList& rows)
         names << row.section(QStringLiteral(" @ "), 0, 0);
     return names;
 }
-
-// Answers every message box while it lives, noting "title | text" of each; no test ever hangs on
-// a box it did not expect.
-class MessageCatcher : public QObject {
-public:
-    MessageCatcher()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &MessageCatcher::Catch);
-        m_timer.start(5);
-    }
-    QStringList Messages() const { return m_messages; }
-
-private:
-    void Catch()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || m_answered.contains(box))
-            return;
-        m_answered << box;
-        m_messages << box->windowTitle() + QStringLiteral(" | ") + box->text();
-        box->done(QMessageBox::Ok);
-    }
-
-    QTimer m_timer;
-    QStringList m_messages;
-    QList<QPointer<QMessageBox>> m_answered;
-};
 
 // "<program>" in an expected message stands for the program's own name, the title of a box
 // that has none of its own.

@@ -9,6 +9,7 @@
 #include "library/library_lock.h"
 #include "library/sqlite.h"
 #include "library_check.h"
+#include "message_catcher.h"
 #include "program_test_main.h"
 #include "remote/content_server.h"
 #include "remote/gbk.h"
@@ -29,11 +30,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -106,29 +104,6 @@ bool MakeProgramDirectory(const QString& directory)
     }
     return true;
 }
-
-// Answers every message box while it lives, noting "title | text" of each.
-class MessageCatcher : public QObject {
-public:
-    MessageCatcher()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || m_answered.contains(box))
-                return;
-            m_answered << box;
-            m_messages << box->windowTitle() + u" | "_s + box->text();
-            box->done(QMessageBox::Ok);
-        });
-        m_timer.start(10);
-    }
-    QStringList Messages() const { return m_messages; }
-
-private:
-    QTimer m_timer;
-    QStringList m_messages;
-    QList<QPointer<QMessageBox>> m_answered;
-};
 
 QStringList PanelEntries(const QString& window, const QString& list)
 {
