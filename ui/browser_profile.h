@@ -21,5 +21,6 @@ QWebEnginePage* NewBrowserPage(QObject* owner, NavigationCheck check);
 
 // Writes what the engine still holds back (it keeps new cookies up to half a minute before
 // storing them) by closing the profile; the process can then end at once. Pages of the profile
-// go with it; no pane may be made afterwards. UI thread, at exit; waits a moment for the engine.
+// go with it; no pane may be made afterwards. UI thread, at exit; waits a moment for the engine,
+// and when a cookie changed since the cookie file was written, until it is (at most 1.5 s).
 void CloseBrowserProfile();
