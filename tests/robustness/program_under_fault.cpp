@@ -137,6 +137,16 @@ void ServeHealthyContent(FixtureServer& server)
     for (const QString& path : { kSitePath, kAnnouncementPath, kTipsPath })
         server.OnBody(path, NormalText(path, base));
 }
+
+// A healthy server whose site has one film page, 片一 at kFilmPath.
+void ServeFilmSite(FixtureServer& server)
+{
+    ServeHealthyContent(server);
+    server.OnBody(kFilmPath,
+        EncodeGbk(
+            u"<html><head><meta charset=\"gbk\"><title>片一</title></head><body>片一</body></html>"_s),
+        "text/html");
+}
 }
 
 class TestProgramUnderFault : public QObject {
@@ -368,11 +378,7 @@ void TestProgramUnderFault::LibraryFileFault()
         "no program directory given: this runs as a child of the robustness tests");
     FixtureServer server;
     QVERIFY(server.Port() != 0);
-    ServeHealthyContent(server);
-    server.OnBody(kFilmPath,
-        EncodeGbk(
-            u"<html><head><meta charset=\"gbk\"><title>片一</title></head><body>片一</body></html>"_s),
-        "text/html");
+    ServeFilmSite(server);
 
     Form* window = StartProgram(server.Address({}));
     QVERIFY(window);
@@ -433,11 +439,7 @@ void TestProgramUnderFault::CloseWhileLibraryBusy()
     ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(3600 * 1000); });
     FixtureServer server;
     QVERIFY(server.Port() != 0);
-    ServeHealthyContent(server);
-    server.OnBody(kFilmPath,
-        EncodeGbk(
-            u"<html><head><meta charset=\"gbk\"><title>片一</title></head><body>片一</body></html>"_s),
-        "text/html");
+    ServeFilmSite(server);
 
     Form* window = StartProgram(server.Address({}));
     QVERIFY(window);

@@ -6,6 +6,7 @@
 // belong to it alone; the press is a real pointer click sent through XTEST.
 
 #include "fixture_server.h"
+#include "own_x_server.h"
 #include "remote/gbk.h"
 
 #include <QDir>
@@ -33,23 +34,6 @@ const QString kSitePath = u"/vistor/wangzhi.txt"_s;
 const QString kAnnouncementPath = u"/vistor/gonggao.txt"_s;
 const QString kTipsPath = u"/vistor/bangzhutishi.txt"_s;
 
-QString RunTool(const QString& program, const QStringList& arguments, const QString& display)
-{
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_s, display);
-    tool.setProcessEnvironment(environment);
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {};
-    }
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
-// Binding the port shows that nothing listens there; it is let go again at once.
-bool PortIsFree(int port) { return FixtureServer(port).Port() != 0; }
 }
 
 class TestProgramExit : public QObject {
@@ -62,7 +46,7 @@ private slots:
 
 private:
     QString m_xdotool;
-    QProcess m_xserver;
+    OwnXServer m_xserver;
     QString m_display;
     int m_port = 0;
 };
@@ -79,27 +63,12 @@ void TestProgramExit::initTestCase()
     QVERIFY2(!m_xdotool.isEmpty() && !xvfb.isEmpty(),
         "xdotool and Xvfb are needed (scripts/install-deps.sh)");
 
-    // The server picks a free display number and writes it to its standard output.
-    // Without -noreset it resets whenever its last client leaves (an xdotool poll, a program
-    // that ended), and a program connecting in that moment is refused.
-    m_xserver.start(xvfb,
-        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-noreset"_s,
-            u"-nolisten"_s, u"tcp"_s });
-    QVERIFY(m_xserver.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 20000);
-    m_display = u':' + QString::fromLatin1(m_xserver.readLine()).trimmed();
+    QVERIFY2(m_xserver.Start(u"1280x800x24"_s), "Xvfb did not start");
+    m_display = m_xserver.Display();
     QVERIFY(m_display.size() > 1);
 }
 
-void TestProgramExit::cleanupTestCase()
-{
-    if (m_xserver.state() != QProcess::NotRunning) {
-        m_xserver.terminate();
-        if (!m_xserver.waitForFinished(5000))
-            m_xserver.kill();
-        m_xserver.waitForFinished();
-    }
-}
+void TestProgramExit::cleanupTestCase() { m_xserver.Stop(); }
 
 void TestProgramExit::CloseLabelEndsProgramAtOnce_data()
 {
@@ -183,7 +152,7 @@ void TestProgramExit::CloseLabelEndsProgramAtOnce()
     const QStringList search { u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
         QString::number(program.processId()), u"--name"_s, u"^Tessik$"_s };
     QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning
-            || !(window = RunTool(m_xdotool, search, m_display).section(u'\n', 0, 0)).isEmpty(),
+            || !(window = RunXTool(m_display, m_xdotool, search).section(u'\n', 0, 0)).isEmpty(),
         kHangBoundMs);
     QVERIFY2(!window.isEmpty(), "the program ended before its window came up");
     qInfo().noquote() << u"the window came up %1 ms after the start"_s.arg(sinceStart.elapsed());
@@ -211,10 +180,9 @@ void TestProgramExit::CloseLabelEndsProgramAtOnce()
 
     QElapsedTimer sinceClose;
     sinceClose.start();
-    RunTool(m_xdotool,
+    RunXTool(m_display, m_xdotool,
         { u"mousemove"_s, u"--window"_s, window, QString::number(kCloseX), QString::number(kCloseY),
-            u"click"_s, u"1"_s },
-        m_display);
+            u"click"_s, u"1"_s });
     QVERIFY2(program.waitForFinished(kHangBoundMs), "the close label left the program running");
     const qint64 closeMs = sinceClose.elapsed();
     qInfo().noquote() << u"the program ended %1 ms after the click"_s.arg(closeMs);

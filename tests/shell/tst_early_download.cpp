@@ -7,6 +7,7 @@
 // answer to that round trip.
 
 #include "fixture_server.h"
+#include "own_x_server.h"
 #include "remote/gbk.h"
 
 #include <QProcess>
@@ -39,7 +40,6 @@ int WindowsMadeSince(xcb_connection_t* connection)
     return made;
 }
 
-bool PortIsFree(int port) { return FixtureServer(port).Port() != 0; }
 }
 
 class TestEarlyDownload : public QObject {
@@ -50,7 +50,7 @@ private slots:
     void SiteAddressAskedBeforeAnyWindow();
 
 private:
-    QProcess m_xserver;
+    OwnXServer m_xserver;
     QString m_display;
     xcb_connection_t* m_connection = nullptr;
     int m_port = 0;
@@ -65,15 +65,8 @@ void TestEarlyDownload::initTestCase()
     QVERIFY2(QFile::exists(QStringLiteral(TESSIK_PROGRAM)), TESSIK_PROGRAM);
     const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
     QVERIFY2(!xvfb.isEmpty(), "Xvfb is needed (scripts/install-deps.sh)");
-    // The server picks a free display number and writes it to its standard output.
-    // Without -noreset it resets whenever its last client leaves (an xdotool poll, a program
-    // that ended), and a program connecting in that moment is refused.
-    m_xserver.start(xvfb,
-        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-noreset"_s,
-            u"-nolisten"_s, u"tcp"_s });
-    QVERIFY(m_xserver.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 20000);
-    m_display = u':' + QString::fromLatin1(m_xserver.readLine()).trimmed();
+    QVERIFY2(m_xserver.Start(u"1280x800x24"_s), "Xvfb did not start");
+    m_display = m_xserver.Display();
     m_connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
     QVERIFY(!xcb_connection_has_error(m_connection));
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -86,12 +79,7 @@ void TestEarlyDownload::cleanupTestCase()
 {
     if (m_connection)
         xcb_disconnect(m_connection);
-    if (m_xserver.state() != QProcess::NotRunning) {
-        m_xserver.terminate();
-        if (!m_xserver.waitForFinished(5000))
-            m_xserver.kill();
-        m_xserver.waitForFinished();
-    }
+    m_xserver.Stop();
 }
 
 void TestEarlyDownload::SiteAddressAskedBeforeAnyWindow()

@@ -6,6 +6,8 @@
 // headless back end that gives it a seat, without which Xwayland crashes on the first XTEST
 // input, so the click on the history tab is a real pointer click.
 
+#include "own_x_server.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,22 +28,6 @@ const QRect kDockedPanel(1050, 50, 120, 585);
 // The middle of the history tab button (448, 0, 62 × 28).
 const QPoint kHistoryButton(478, 14);
 const QByteArray kNotice = "tessik: running as a Wayland client";
-
-// Output of a tool of the X display, empty when it fails.
-QString RunXTool(const QString& display, const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_s, display);
-    tool.setProcessEnvironment(environment);
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {};
-    }
-    return tool.exitCode() == 0 ? QString::fromLocal8Bit(tool.readAllStandardOutput()) : QString();
-}
 
 // The shown top-level X windows of a process.
 QList<quint32> WindowsOf(const QString& display, qint64 pid)
@@ -104,7 +90,7 @@ private:
     QTemporaryDir m_home;
     QString m_socket;
     QString m_xDisplay;
-    QProcess m_screen;
+    OwnXServer m_screen;
     QProcess m_compositor;
     QList<QProcess*> m_started;
 };
@@ -120,15 +106,9 @@ void TestWaylandSession::initTestCase()
     }
     QVERIFY(m_runtime.isValid() && m_home.isValid());
 
-    // The screen the compositor shows on; it picks a free display number and writes it out.
-    // Without -noreset it resets whenever its last client leaves (an xdotool poll, a program
-    // that ended), and a program connecting in that moment is refused.
-    m_screen.start(u"Xvfb"_s,
-        { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1400x800x24"_s, u"-noreset"_s,
-            u"-nolisten"_s, u"tcp"_s });
-    QVERIFY(m_screen.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_screen.canReadLine(), 20000);
-    const QString screenDisplay = u':' + QString::fromLatin1(m_screen.readLine().trimmed());
+    // The screen the compositor shows on.
+    QVERIFY(m_screen.Start(u"1400x800x24"_s));
+    const QString screenDisplay = m_screen.Display();
 
     m_socket = u"tessik-test-%1"_s.arg(QCoreApplication::applicationPid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -151,11 +131,10 @@ void TestWaylandSession::initTestCase()
 
 void TestWaylandSession::cleanupTestCase()
 {
-    for (QProcess* server : { &m_compositor, &m_screen }) {
-        server->terminate();
-        if (!server->waitForFinished(10000))
-            server->kill();
-    }
+    m_compositor.terminate();
+    if (!m_compositor.waitForFinished(10000))
+        m_compositor.kill();
+    m_screen.Stop();
 }
 
 void TestWaylandSession::cleanup()

@@ -72,3 +72,6 @@ private:
     std::map<std::string, Handler> m_routes;
     QStringList m_requests;
 };
+
+// Binding the port shows that nothing listens there; it is let go again at once.
+inline bool PortIsFree(int port) { return FixtureServer(port).Port() != 0; }
