@@ -57,7 +57,8 @@ private:
 };
 
 // The standard output of an X tool run against display, empty when it fails or takes over 10 s.
-inline QString RunXTool(const QString& display, const QString& program, const QStringList& arguments)
+inline QString RunXTool(
+    const QString& display, const QString& program, const QStringList& arguments)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
