@@ -1,12 +1,41 @@
 #include "shell/shortcuts.h"
 
+#include "browse/main_window_controls.h"
 #include "browse/navigation.h"
+#include "ui/browser_pane.h"
 #include "ui/fullscreen.h"
+#include "ui/page_zoom.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QList>
 #include <QShortcut>
 #include <QWidget>
+
+namespace {
+
+// The pane the focus is in, else the one shown: the four lie on one rectangle, one at a time.
+BrowserPane* PaneUnderFocus()
+{
+    const QList<BrowserPane*> panes { MainPane(), PlayPane(), TvPane(), NewsPane() };
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* pane = qobject_cast<BrowserPane*>(widget); pane && panes.contains(pane))
+            return pane;
+    }
+    for (BrowserPane* pane : panes) {
+        if (pane && pane->isVisible())
+            return pane;
+    }
+    return nullptr;
+}
+
+void Zoom(ZoomChange change)
+{
+    if (BrowserPane* pane = PaneUnderFocus())
+        ZoomPane(pane, change);
+}
+
+}
 
 void InstallShortcuts(QWidget* mainWindow)
 {
@@ -17,6 +46,18 @@ void InstallShortcuts(QWidget* mainWindow)
         { QKeySequence(Qt::Key_F5), ReloadPage },
         { QKeySequence(Qt::ALT | Qt::Key_Left), GoBack },
         { QKeySequence(Qt::ALT | Qt::Key_Right), GoForward },
+        // Ctrl and the key that carries "+" on the keyboard, shifted or not, and the keypad's.
+        { QKeySequence(Qt::CTRL | Qt::Key_Plus), [] { Zoom(ZoomChange::In); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Equal), [] { Zoom(ZoomChange::In); } },
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), [] { Zoom(ZoomChange::In); } },
+        { QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)),
+            [] { Zoom(ZoomChange::In); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Minus), [] { Zoom(ZoomChange::Out); } },
+        { QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)),
+            [] { Zoom(ZoomChange::Out); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_0), [] { Zoom(ZoomChange::Reset); } },
+        { QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0)),
+            [] { Zoom(ZoomChange::Reset); } },
     };
     QList<QKeySequence> keys;
     for (const auto& binding : bindings) {

@@ -4,6 +4,7 @@
 #include "ui/external_link.h"
 #include "ui/fullscreen.h"
 #include "ui/page_recovery.h"
+#include "ui/page_zoom.h"
 
 #include <QTimer>
 #include <QWebEngineNewWindowRequest>
@@ -45,6 +46,7 @@ BrowserPane::BrowserPane(QWidget* parent)
                 QTimer::singleShot(0, this, &BrowserPane::OnPageDied);
         });
     AllowFullscreen(this);
+    AllowPageZoom(this);
 }
 
 QString BrowserPane::BlankAddress() { return u" "_s; }

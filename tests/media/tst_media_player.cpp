@@ -400,7 +400,7 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     QSignalSpy decided(keeper, &ResumeKeeper::Decided);
     OpenFilm(kFilm);
     QTRY_COMPARE_WITH_TIMEOUT(decided.count(), 1, kPageTimeout);
-    auto* notice = PlayPane()->findChild<QLabel*>(u"续播提示"_s);
+    auto* notice = PlayPane()->findChild<QLabel*>(u"窗格提示"_s);
     const PageVideoState state = ReadPageVideo(PlayPane());
     if (continuesAt >= 0) {
         QCOMPARE(decided.at(0).at(0).toDouble(), pausedAt - 5);

@@ -7,6 +7,7 @@
 #include "program_test_main.h"
 #include "shell/shortcuts.h"
 #include "ui/browser_pane.h"
+#include "ui/page_zoom.h"
 #include "web_engine_setup.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ private slots:
     void initTestCase();
     void KeysActOnTheMainPane_data();
     void KeysActOnTheMainPane();
+    void ZoomKeysActOnThePaneUnderFocus_data();
+    void ZoomKeysActOnThePaneUnderFocus();
 
 private:
     BrowserPane* MainPane() const { return m_window->Get<BrowserPane>(u"主WEB窗口"_s); }
@@ -111,6 +114,56 @@ void TestShortcuts::KeysActOnTheMainPane()
         QTRY_COMPARE_WITH_TIMEOUT(Requests(u"/second"_s), secondBefore + 1, kPageTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!MainPane()->page()->isLoading(), kPageTimeout);
     QVERIFY(ControlVisible(shown));
+}
+
+void TestShortcuts::ZoomKeysActOnThePaneUnderFocus_data()
+{
+    QTest::addColumn<QString>("shownPane");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expectedZoom");
+
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+= in the main pane") << u"主WEB窗口"_s << int(Qt::Key_Equal) << ctrl << 110;
+    QTest::newRow("Ctrl+Shift+= (+) in the main pane")
+        << u"主WEB窗口"_s << int(Qt::Key_Plus) << int(ctrl | Qt::ShiftModifier) << 110;
+    QTest::newRow("Ctrl+- in the main pane") << u"主WEB窗口"_s << int(Qt::Key_Minus) << ctrl << 90;
+    QTest::newRow("Ctrl+0 in the main pane") << u"主WEB窗口"_s << int(Qt::Key_0) << ctrl << 100;
+    QTest::newRow("Ctrl+= in the play pane") << u"播放页"_s << int(Qt::Key_Equal) << ctrl << 110;
+    QTest::newRow("Ctrl+- in the play pane") << u"播放页"_s << int(Qt::Key_Minus) << ctrl << 90;
+}
+
+void TestShortcuts::ZoomKeysActOnThePaneUnderFocus()
+{
+    QFETCH(QString, shownPane);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, expectedZoom);
+    Load(u"/first"_s);
+    BrowserPane* shown = m_window->Get<BrowserPane>(shownPane);
+    BrowserPane* other = shown == MainPane() ? m_window->Get<BrowserPane>(u"播放页"_s) : MainPane();
+    // Each row starts from 125 % on the pane shown (so Ctrl+0 has something to undo) and 100 %
+    // on the other.
+    ZoomPane(other, ZoomChange::Reset);
+    ZoomPane(shown, ZoomChange::Reset);
+    if (key == Qt::Key_0) {
+        ZoomPane(shown, ZoomChange::In);
+        ZoomPane(shown, ZoomChange::In);
+    }
+    if (shown == MainPane())
+        ShowMainPane();
+    else
+        ShowPlayPane();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    shown->setFocus();
+    QTRY_VERIFY(shown->focusProxy() && QApplication::focusWidget() == shown->focusProxy());
+
+    QTest::keyClick(m_window->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QTRY_COMPARE(PaneZoom(shown), expectedZoom);
+    QCOMPARE(PaneZoom(other), 100);
+    ZoomPane(shown, ZoomChange::Reset);
 }
 
 TESSIK_PROGRAM_TEST_MAIN(TestShortcuts)

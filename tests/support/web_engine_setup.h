@@ -20,11 +20,13 @@ inline void PrepareWebEngineTest()
     // A child process of a test: its parent chose the directories (and shares them on purpose).
     if (!qEnvironmentVariableIsEmpty("TESSIK_TEST_KEEP_HOME"))
         return;
-    // The panes' profile keeps cookies and a disk cache: give each run its own, not the user's.
+    // The panes' profile keeps cookies and a disk cache, the settings the zoom: give each run its
+    // own, not the user's.
     static QTemporaryDir home;
     if (home.isValid()) {
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     }
 }
