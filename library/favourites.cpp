@@ -5,6 +5,7 @@
 #include "library/library_controls.h"
 #include "library/library_lock.h"
 #include "library/library_paths.h"
+#include "library/library_schema.h"
 #include "library/recordset.h"
 #include "library/side_panels.h"
 #include "ui/form.h"
@@ -61,8 +62,8 @@ void AddToFavourites()
         ShowMessage(kUnusableFile, kTitle);
     } else if (recordset->RecordCount() == 0) {
         recordset->AddRow();
-        recordset->SetField(u"url"_s, address);
-        recordset->SetField(u"电影名称"_s, name);
+        recordset->SetField(UrlField(), address);
+        recordset->SetField(NameField(), name);
         recordset->Update();
         if (!recordset->LastFailed() && connection->Commit()) {
             refresh = true;

@@ -1,9 +1,8 @@
 // Writing one history row.
 #include "library/history_row.h"
 
+#include "library/library_schema.h"
 #include "library/recordset.h"
-
-using namespace Qt::StringLiterals;
 
 bool WriteHistoryRow(DatabaseConnection& connection, Recordset& recordset, const QString& path,
     const QString& title, const QString& url)
@@ -25,8 +24,8 @@ bool WriteHistoryRow(DatabaseConnection& connection, Recordset& recordset, const
     }
     if (ok) {
         recordset.AddRow();
-        recordset.SetField(u"url"_s, url);
-        recordset.SetField(u"电影名称"_s, title);
+        recordset.SetField(UrlField(), url);
+        recordset.SetField(NameField(), title);
         recordset.Update();
         ok = !recordset.LastFailed();
     }

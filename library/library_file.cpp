@@ -1,5 +1,8 @@
-// Making a fresh library file from the schema text.
+// Making a fresh library file of today's shape.
 #include "library/library_file.h"
+
+#include "library/library_schema.h"
+#include "library/library_upgrade.h"
 
 #include <cstdio>
 
@@ -7,27 +10,27 @@
 
 namespace {
 
-bool Exec(sqlite3* db, const char* sql, std::string& error)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    error = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    return false;
-}
-
-bool HasLibraryTables(sqlite3* db)
+bool HasTable(sqlite3* db, std::string_view table)
 {
     sqlite3_stmt* statement = nullptr;
-    const char* sql = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                      "('历史记录', '我的收藏')";
+    const char* sql = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1";
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
         return false;
-    const bool both
-        = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 2;
+    const bool found
+        = sqlite3_bind_text(statement, 1, table.data(), int(table.size()), SQLITE_STATIC)
+            == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 1;
     sqlite3_finalize(statement);
-    return both;
+    return found;
+}
+
+bool HasEveryTable(sqlite3* db)
+{
+    for (std::string_view table : LibraryTableNames()) {
+        if (!HasTable(db, table))
+            return false;
+    }
+    return true;
 }
 
 void RemoveLeftovers(const std::string& file)
@@ -38,7 +41,7 @@ void RemoveLeftovers(const std::string& file)
 
 } // namespace
 
-bool MakeLibraryFile(const std::string& schemaSql, const std::string& path, std::string& error)
+bool MakeLibraryFile(const std::string& path, std::string& error)
 {
     // A temporary left by an interrupted run must not leak old tables into the new file.
     const std::string temporary = path + ".part";
@@ -52,12 +55,11 @@ bool MakeLibraryFile(const std::string& schemaSql, const std::string& path, std:
         RemoveLeftovers(temporary);
         return false;
     }
-    bool made = Exec(db, "BEGIN IMMEDIATE", error) && Exec(db, schemaSql.c_str(), error);
-    if (made && !HasLibraryTables(db)) {
-        error = "the schema does not create the tables 历史记录 and 我的收藏";
+    bool made = UpgradeLibraryFile(db, error) == UpgradeResult::Upgraded;
+    if (made && !HasEveryTable(db)) {
+        error = "the upgrade steps do not make every table";
         made = false;
     }
-    made = made && Exec(db, "COMMIT", error);
     if (sqlite3_close(db) != SQLITE_OK && made) {
         error = "closing the new file failed";
         made = false;

@@ -1,6 +1,7 @@
 // Where a film was left.
 #include "library/play_progress.h"
 
+#include "library/library_schema.h"
 #include "library/sqlite.h"
 
 #include <cmath>
@@ -9,9 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // The table beside the two of the history and favourites, made by the first use in an older file.
-constexpr char kCreateTable[]
-    = "CREATE TABLE IF NOT EXISTS 播放进度 "
-      "(address TEXT PRIMARY KEY, seconds REAL NOT NULL, updated INTEGER NOT NULL)";
+const std::string kCreateTable = LibraryUpgradeSteps().front().statements.back();
 
 // Opens the library file with the table present. A file that cannot be written fails here, so
 // nothing is kept and nothing is told.
@@ -50,16 +49,11 @@ bool SavePlayPosition(const QString& path, const QString& address, double second
     ScopedTransaction transaction(connection);
     if (!transaction.IsActive())
         return false;
-    // REPLACE gives the row a new rowid, so rowid order is update order even within one
-    // millisecond.
-    SqliteStatement save(connection,
-        "INSERT OR REPLACE INTO 播放进度 (address, seconds, updated) VALUES (?1, ?2, ?3)");
+    SqliteStatement save(connection, SavePlayPositionSql());
     if (!save.BindText(1, address) || !save.BindDouble(2, seconds) || !save.BindInt64(3, updatedMs)
         || save.Step() != SqliteStatement::StepResult::Done)
         return false;
-    SqliteStatement trim(connection,
-        "DELETE FROM 播放进度 WHERE rowid NOT IN "
-        "(SELECT rowid FROM 播放进度 ORDER BY updated DESC, rowid DESC LIMIT ?1)");
+    SqliteStatement trim(connection, TrimPlayPositionsSql());
     if (!trim.BindInt64(1, std::max(1, keptAddresses))
         || trim.Step() != SqliteStatement::StepResult::Done)
         return false;
@@ -71,7 +65,7 @@ std::optional<double> LoadPlayPosition(const QString& path, const QString& addre
     SqliteConnection connection;
     if (!OpenWithTable(connection, path))
         return std::nullopt;
-    SqliteStatement load(connection, "SELECT seconds FROM 播放进度 WHERE address = ?1");
+    SqliteStatement load(connection, LoadPlayPositionSql());
     if (!load.BindText(1, address) || load.Step() != SqliteStatement::StepResult::Row)
         return std::nullopt;
     const double seconds = load.ColumnDouble(0);

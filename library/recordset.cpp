@@ -3,48 +3,6 @@
 
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
-namespace {
-
-struct StatementText {
-    const char* sql;
-    bool isQuery;
-    bool takesName;
-};
-
-StatementText TextOf(LibraryStatement statement)
-{
-    switch (statement) {
-    case LibraryStatement::HistoryList:
-        return { "select * from 历史记录 ORDER BY id DESC", true, false };
-    case LibraryStatement::FavouritesList:
-        return { "select * from 我的收藏", true, false };
-    case LibraryStatement::HistoryClear:
-        return { "delete from 历史记录", false, false };
-    case LibraryStatement::FavouritesClear:
-        return { "delete from 我的收藏", false, false };
-    case LibraryStatement::HistoryNameQuery:
-        return { "select * from 历史记录 where 电影名称 = ?1", true, true };
-    case LibraryStatement::FavouritesNameQuery:
-        return { "select * from 我的收藏 where 电影名称 = ?1", true, true };
-    case LibraryStatement::HistoryNameDelete:
-        return { "delete from 历史记录 where 电影名称 = ?1", false, true };
-    case LibraryStatement::FavouritesNameDelete:
-        return { "delete from 我的收藏 where 电影名称 = ?1", false, true };
-    }
-    return { nullptr, false, false };
-}
-
-bool ReadsHistory(LibraryStatement statement)
-{
-    return statement == LibraryStatement::HistoryList || statement == LibraryStatement::HistoryClear
-        || statement == LibraryStatement::HistoryNameQuery
-        || statement == LibraryStatement::HistoryNameDelete;
-}
-
-} // namespace
-
 DatabaseConnection::DatabaseConnection(QObject* parent)
     : QObject(parent)
 {
@@ -126,9 +84,8 @@ bool Recordset::Run(LibraryStatement statement, const QString& name)
         return false;
     m_connectionOpenCount = m_connection->m_openCount;
 
-    const StatementText text = TextOf(statement);
-    SqliteStatement prepared(m_connection->m_sqlite, text.sql);
-    if (!prepared.IsValid() || (text.takesName && !prepared.BindText(1, name)))
+    SqliteStatement prepared(m_connection->m_sqlite, StatementSql(statement));
+    if (!prepared.IsValid() || (TakesName(statement) && !prepared.BindText(1, name)))
         return false;
 
     QStringList columns;
@@ -149,8 +106,8 @@ bool Recordset::Run(LibraryStatement statement, const QString& name)
 
     m_open = true;
     m_lastFailed = false;
-    if (text.isQuery) {
-        m_table = ReadsHistory(statement) ? Table::History : Table::Favourites;
+    if (IsQuery(statement)) {
+        m_table = TableOf(statement);
         m_rowCount = columns.isEmpty() ? 0 : size_t(cells.size() / columns.size());
         m_columns = std::move(columns);
         m_cells = std::move(cells);
@@ -189,12 +146,12 @@ void Recordset::NextRow()
 void Recordset::AddRow()
 {
     m_pending.reset();
-    if (!Connected() || m_table == Table::None) {
+    if (!Connected() || !m_table) {
         m_lastFailed = true;
         return;
     }
     m_pending.emplace();
-    m_pending->table = m_table;
+    m_pending->table = *m_table;
 }
 
 void Recordset::SetField(const QString& fieldName, const QString& value)
@@ -203,9 +160,9 @@ void Recordset::SetField(const QString& fieldName, const QString& value)
         m_lastFailed = true;
         return;
     }
-    if (fieldName.compare(u"电影名称"_s, Qt::CaseInsensitive) == 0)
+    if (fieldName.compare(NameField(), Qt::CaseInsensitive) == 0)
         m_pending->name = value;
-    else if (fieldName.compare(u"url"_s, Qt::CaseInsensitive) == 0)
+    else if (fieldName.compare(UrlField(), Qt::CaseInsensitive) == 0)
         m_pending->url = value;
     else
         m_lastFailed = true; // the id is the database's to assign, and there is no other field
@@ -220,10 +177,7 @@ void Recordset::Update()
         m_lastFailed = true;
         return;
     }
-    const char* sql = row.table == Table::History
-        ? "insert into 历史记录 (电影名称, url) values (?1, ?2)"
-        : "insert into 我的收藏 (电影名称, url) values (?1, ?2)";
-    SqliteStatement insert(m_connection->m_sqlite, sql);
+    SqliteStatement insert(m_connection->m_sqlite, InsertRowSql(row.table));
     const bool bound = insert.IsValid()
         && (row.name ? insert.BindText(1, *row.name) : insert.BindNull(1))
         && (row.url ? insert.BindText(2, *row.url) : insert.BindNull(2));
@@ -234,7 +188,7 @@ void Recordset::Update()
 void Recordset::Close()
 {
     m_open = false;
-    m_table = Table::None;
+    m_table.reset();
     m_columns.clear();
     m_cells.clear();
     m_rowCount = 0;

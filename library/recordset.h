@@ -1,6 +1,7 @@
 // The database connection and recordset controls through which every library operation works.
 #pragma once
 
+#include "library/library_schema.h"
 #include "library/sqlite.h"
 
 #include <QObject>
@@ -10,18 +11,6 @@
 
 #include <optional>
 #include <vector>
-
-// The only statements the program runs; a name statement takes its name as a bound parameter.
-enum class LibraryStatement {
-    HistoryList, // select * from 历史记录 ORDER BY id DESC
-    FavouritesList, // select * from 我的收藏
-    HistoryClear, // delete from 历史记录
-    FavouritesClear, // delete from 我的收藏
-    HistoryNameQuery, // select * from 历史记录 where 电影名称 = ?
-    FavouritesNameQuery, // select * from 我的收藏 where 电影名称 = ?
-    HistoryNameDelete, // delete from 历史记录 where 电影名称 = ?
-    FavouritesNameDelete, // delete from 我的收藏 where 电影名称 = ?
-};
 
 // A database connection control: one connection to the library file, opened and closed per
 // operation. Used by one thread at a time (the main window's controls under LibraryLock).
@@ -75,23 +64,23 @@ public:
 
     // Statements run afterwards go to connection; drops whatever the recordset held.
     void Attach(DatabaseConnection* connection);
-    // Runs statement (name is bound for the name statements). A query leaves its rows with the
-    // first one current; a delete removes its rows at once. Replaces whatever the recordset held;
-    // false, with nothing held and the tables unchanged, when it fails. Blocks up to the busy
-    // time-out.
+    // Runs statement (library_schema.h; name is bound for the name statements). A query leaves its
+    // rows with the first one current; a delete removes its rows at once. Replaces whatever the
+    // recordset held; false, with nothing held and the tables unchanged, when it fails. Blocks up
+    // to the busy time-out.
     bool Run(LibraryStatement statement, const QString& name = {});
     // The number of rows of the last query; 0 after a delete, a failure, or once the connection
     // closed.
     int RecordCount() const;
-    // Puts field fieldName ("电影名称", "url", "id") of the current row into variable; empty when
-    // there is no such row or field.
+    // Puts field fieldName (a column of library_schema.h: NameField(), UrlField()) of the current
+    // row into variable; empty when there is no such row or field.
     void ReadField(const QString& fieldName, QString& variable) const;
     // Makes the following row current; past the last row reads give empty texts.
     void NextRow();
     // Starts a new row of the table the last query read; nothing (and LastFailed) without such a
     // query.
     void AddRow();
-    // Sets "电影名称" or "url" of the pending new row.
+    // Sets NameField() or UrlField() of the pending new row.
     void SetField(const QString& fieldName, const QString& value);
     // Writes the pending row, the database assigning its id; nothing when no row is pending. Blocks
     // up to the busy time-out.
@@ -105,8 +94,6 @@ public:
     bool LastFailed() const { return m_lastFailed; }
 
 private:
-    enum class Table { None, History, Favourites };
-
     bool Connected() const;
     int ColumnIndex(const QString& fieldName) const;
 
@@ -114,14 +101,15 @@ private:
     quint64 m_connectionOpenCount = 0;
     bool m_open = false;
     bool m_lastFailed = false;
-    Table m_table = Table::None;
+    // The table of the last query, which a new row goes to.
+    std::optional<ListTable> m_table;
     QStringList m_columns;
     QStringList m_cells; // the rows one after another, m_columns.size() cells each
     size_t m_rowCount = 0;
     size_t m_current = 0;
 
     struct PendingRow {
-        Table table = Table::None;
+        ListTable table = ListTable::History;
         std::optional<QString> name;
         std::optional<QString> url;
     };

@@ -2,6 +2,7 @@
 #include "library/side_panel.h"
 
 #include "library/library_paths.h"
+#include "library/library_schema.h"
 #include "library/main_pane_access.h"
 #include "library/panel_dock.h"
 #include "ui/form.h"
@@ -131,7 +132,7 @@ void LoadSidePanelList(const SidePanel& panel)
     const int count = c.recordset->RecordCount();
     QStringList names;
     names.reserve(count);
-    const QString nameField = u"电影名称"_s;
+    const QString nameField = NameField();
     QString name;
     for (int i = 0; i < count; ++i) {
         c.recordset->ReadField(nameField, name);
@@ -154,7 +155,7 @@ void OpenSidePanelEntry(const SidePanel& panel)
     OpenAndAttach(c);
     c.recordset->Run(panel.nameQuery, SelectedEntryText(*c.list));
     QString address;
-    c.recordset->ReadField(u"url"_s, address);
+    c.recordset->ReadField(UrlField(), address);
     ShowInMainPane(address);
     CloseBoth(c);
 }

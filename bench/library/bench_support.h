@@ -22,11 +22,9 @@ class BenchProgramDirectory {
 public:
     BenchProgramDirectory()
     {
-        QFile schema(QStringLiteral(TESSIK_SCHEMA_FILE));
         std::string error;
-        m_valid = m_directory.isValid() && schema.open(QIODevice::ReadOnly)
-            && MakeLibraryFile(schema.readAll().toStdString(),
-                QFile::encodeName(LibraryFile()).toStdString(), error);
+        m_valid = m_directory.isValid()
+            && MakeLibraryFile(QFile::encodeName(LibraryFile()).toStdString(), error);
         if (!m_valid)
             std::fprintf(stderr, "no library file: %s\n", error.c_str());
         TestSeams seams = Seams();

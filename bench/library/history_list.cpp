@@ -2,6 +2,7 @@
 // same query on the bare SQLite C API, in the same run. Prints both medians and their ratio.
 #include "bench_support.h"
 #include "library/library_controls.h"
+#include "library/library_schema.h"
 #include "ui/form.h"
 #include "ui/list_box.h"
 
@@ -25,8 +26,7 @@ bool FillTable(const QString& file)
         return false;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(
-        db, "insert into 历史记录 (电影名称, url) values (?1, ?2)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, InsertRowSql(ListTable::History).c_str(), -1, &insert, nullptr);
     for (int i = 0; i < kRows; ++i) {
         const QByteArray name = u"第%1部电影 · 导演剪辑版"_s.arg(i).toUtf8();
         const QByteArray url = u"http://127.0.0.1/html/detail1/%1.html"_s.arg(i).toUtf8();
@@ -47,7 +47,8 @@ size_t BareQuery(const QString& file)
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, "select * from 历史记录 ORDER BY id DESC", -1, &query, nullptr);
+    sqlite3_prepare_v2(
+        db, StatementSql(LibraryStatement::HistoryList).c_str(), -1, &query, nullptr);
     std::vector<std::string> names;
     while (sqlite3_step(query) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 1));

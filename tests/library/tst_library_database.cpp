@@ -23,11 +23,11 @@ Q_DECLARE_METATYPE(LibraryStatement)
 
 namespace {
 
-constexpr std::string_view kHistory = "历史记录";
-constexpr std::string_view kFavourites = "我的收藏";
+constexpr std::string_view kHistory = kHistoryTable;
+constexpr std::string_view kFavourites = kFavouritesTable;
 
-const QString kName = u"电影名称"_s;
-const QString kUrl = u"url"_s;
+const QString kName = NameField();
+const QString kUrl = UrlField();
 
 // What every statement test starts from: three history rows and two favourites, one name in both
 // tables.
@@ -916,28 +916,24 @@ void TestLibraryDatabase::libraryFilePath()
 
 void TestLibraryDatabase::makeLibraryFile_data()
 {
-    QTest::addColumn<QByteArray>("schema");
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("made");
 
-    QTest::newRow("the shipped schema") << LibrarySchemaText() << true;
-    QTest::newRow("schema without the library tables")
-        << QByteArray("CREATE TABLE other (x TEXT);") << false;
-    QTest::newRow("schema that breaks off") << QByteArray(
-        "CREATE TABLE 历史记录 (id INTEGER PRIMARY KEY AUTOINCREMENT, 电影名称 TEXT, url TEXT); "
-        "CREATE TAB") << false;
+    QTest::newRow("over a library with rows") << QString() << true;
+    QTest::newRow("in a folder that does not exist") << u"/missing"_s << false;
 }
 
 void TestLibraryDatabase::makeLibraryFile()
 {
-    QFETCH(QByteArray, schema);
+    QFETCH(QString, folder);
     QFETCH(bool, made);
     const QString file = m_directory->LibraryFile();
     QVERIFY(Seed(file));
     const QByteArray before = FileBytes(file);
+    const QString target = folder.isEmpty() ? file : m_directory->Path() + folder + u"/sddc.cee"_s;
 
     std::string error;
-    QCOMPARE(
-        MakeLibraryFile(schema.toStdString(), QFile::encodeName(file).toStdString(), error), made);
+    QCOMPARE(MakeLibraryFile(QFile::encodeName(target).toStdString(), error), made);
     QCOMPARE(QDir(m_directory->Path()).entryList(QDir::Files | QDir::Hidden),
         QStringList { u"sddc.cee"_s });
     if (made) {

@@ -122,6 +122,12 @@ void TestPlayProgress::OlderFileGetsTableAndKeepsItsRows()
         QVERIFY(AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery, u"甲"_s, kFilm));
         QVERIFY(AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery, u"乙"_s, kFilm));
     }
+    {
+        // The shipped file of earlier builds had the two tables only.
+        SqliteConnection connection;
+        QVERIFY(connection.Open(file));
+        QVERIFY(connection.Execute("DROP TABLE " + std::string(kPlayProgressTable)));
+    }
     QVERIFY(!HasProgressTable(file));
     const QStringList history = TableRows(file, "历史记录");
     const QStringList favourites = TableRows(file, "我的收藏");

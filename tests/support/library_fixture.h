@@ -4,6 +4,7 @@
 
 #include "library/history_row.h"
 #include "library/library_file.h"
+#include "library/library_schema.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
 
@@ -14,27 +15,17 @@
 #include <string>
 #include <string_view>
 
-// The schema text the build makes the shipped sddc.cee from.
-inline QByteArray LibrarySchemaText()
-{
-    QFile schema(QStringLiteral(TESSIK_SCHEMA_FILE));
-    return schema.open(QIODevice::ReadOnly) ? schema.readAll() : QByteArray();
-}
-
-// A temporary program directory holding a fresh sddc.cee with both tables empty.
+// A temporary program directory holding a fresh sddc.cee of today's shape, its tables empty.
 class FreshProgramDirectory {
 public:
     FreshProgramDirectory()
     {
-        const QByteArray schema = LibrarySchemaText();
-        if (!m_directory.isValid() || schema.isEmpty()) {
-            m_error = QStringLiteral("no temporary directory or no schema text at ")
-                + QStringLiteral(TESSIK_SCHEMA_FILE);
+        if (!m_directory.isValid()) {
+            m_error = QStringLiteral("no temporary directory");
             return;
         }
         std::string error;
-        m_valid = MakeLibraryFile(
-            schema.toStdString(), QFile::encodeName(LibraryFile()).toStdString(), error);
+        m_valid = MakeLibraryFile(QFile::encodeName(LibraryFile()).toStdString(), error);
         m_error = QString::fromStdString(error);
     }
 
@@ -56,8 +47,9 @@ inline QStringList TableRows(const QString& file, std::string_view table)
     SqliteConnection connection;
     if (!connection.Open(file))
         return { QStringLiteral("<unreadable>") };
-    SqliteStatement statement(
-        connection, "select 电影名称, url from " + std::string(table) + " order by id");
+    SqliteStatement statement(connection,
+        "select " + std::string(kNameColumn) + ", " + std::string(kUrlColumn) + " from "
+            + std::string(table) + " order by " + std::string(kIdColumn));
     QStringList rows;
     SqliteStatement::StepResult step;
     while ((step = statement.Step()) == SqliteStatement::StepResult::Row)
@@ -85,8 +77,8 @@ inline bool AddLibraryRow(
 {
     recordset.Run(nameQuery, name);
     recordset.AddRow();
-    recordset.SetField(QStringLiteral("url"), url);
-    recordset.SetField(QStringLiteral("电影名称"), name);
+    recordset.SetField(UrlField(), url);
+    recordset.SetField(NameField(), name);
     recordset.Update();
     return !recordset.LastFailed();
 }
