@@ -1,6 +1,7 @@
 # Install layout: `cmake --install <build> --prefix DIR` gives a runnable program directory
 # DIR/lib/tessik (program, sddc.cee, tv/), a DIR/bin/tessik link to it, the demo content server
-# as DIR/bin/tessik-demo-server, and the desktop files named by the application id.
+# as DIR/bin/tessik-demo-server with its player's files in DIR/share/tessik-demo, and the desktop
+# files named by the application id.
 # The program finds its data beside its own file, so everything it reads stays in one directory;
 # the link in bin/ resolves to that directory because the program takes its real path.
 # Included at the end of the root CMakeLists, after the `tessik` target exists.
@@ -36,6 +37,9 @@ endif()
 install(TARGETS tessik RUNTIME DESTINATION ${TESSIK_INSTALL_PROGRAM_DIR})
 # So that an installed program can be tried at once, with no network.
 install(TARGETS tessik-demo-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Its frame player's files (the stream library, the film's stream, the pre-roll, the recipe that
+# cuts a clip of the user's own), which it looks for in ../share/tessik-demo beside itself.
+install(DIRECTORY ${TESSIK_DEMO_ASSETS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessik-demo)
 install(DIRECTORY ${TESSIK_PROGRAM_DIR}/tv DESTINATION ${TESSIK_INSTALL_PROGRAM_DIR})
 
 # Paths the install-time steps below need, worked out when they run, so that the prefix given

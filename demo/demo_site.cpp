@@ -57,35 +57,35 @@ const std::vector<DemoFilm>& DemoFilms()
         { 1, "长河落日", "2019", "剧情", "林远舟", "苏晴 韩牧",
             "老船工沈伯在长河上摆渡了四十年。大桥通车的前一个夏天，离家多年的孙女回到渡口，"
             "祖孙二人在最后一季的渡船上，慢慢读懂了彼此。",
-            24 },
+            24, false },
         { 2, "星海迷航", "2021", "科幻", "周启明", "程野 白露",
             "补给船“远帆号”在小行星带失去联络，年轻的领航员必须在氧气耗尽之前，"
             "找到一条没有出现在任何星图上的航线。",
-            205 },
+            205, true },
         { 3, "雾城谜案", "2018", "悬疑", "许长风", "顾言 沈佳宁",
             "连续七天的大雾里，老城区接连发生三起失窃案，现场都留下一张旧车票。"
             "刚调来的女警发现，车票上的日期指向二十年前的一场火灾。",
-            262 },
+            262, false },
         { 4, "少年与鲸", "2020", "动画", "唐小满", "（配音）刘一鸣 夏桐",
             "海边小镇的男孩阿澈救起一头搁浅的小鲸，为了送它回到鲸群，"
             "他和伙伴们造了一条会唱歌的木船。",
-            178 },
+            178, true },
         { 5, "山间小站", "2017", "爱情", "陈默", "韩牧 叶知秋",
             "每天只停两趟车的山间小站，站长和邮递员隔着月台说了三年的话，"
             "直到小站要被撤销的那个冬天。",
-            335 },
+            335, false },
         { 6, "铁骑长歌", "2022", "动作", "赵北辰", "程野 方若云",
             "边关告急，一支只有三十人的骑兵队奉命护送一封密信穿越敌境，"
             "一路上的每一次选择都关乎一座城的存亡。",
-            6 },
+            6, true },
         { 7, "午夜列车", "2016", "惊悚", "许长风", "苏晴 高远",
             "末班车驶出终点站后，车厢里的乘客发现列车再也没有停下。"
             "广播里，一个陌生的声音开始点名。",
-            228 },
+            228, false },
         { 8, "风起稻田", "2023", "喜剧", "吴小禾", "刘一鸣 叶知秋",
             "城里回乡的小夫妻想把老家的稻田变成网红农场，"
             "却被村里最倔的老爷子处处刁难，一场啼笑皆非的较量就此开始。",
-            88 },
+            88, true },
     };
     return films;
 }
@@ -156,8 +156,10 @@ std::string DetailPage(const std::string& base, const DemoFilm& film)
             + "　<b>主演：</b>" + Escaped(film.cast) + "</p><p class=\"summary\">"
             + Escaped(film.summary) + "</p><p class=\"actions\"><a class=\"play\" href=\"" + base
             + "/site/video1/" + Number(film) + ".html\" target=\"_blank\">立即播放</a><a href=\""
-            + base + "/site/detail/" + Number(film) + ".html\">剧情介绍</a></p>"
-            + "<div class=\"related\"><h2>猜你喜欢</h2>" + related + "</div></div></div></main>");
+            + base + "/site/video1/mp4/" + Number(film)
+            + ".html\" target=\"_blank\">MP4 播放</a><a href=\"" + base + "/site/detail/"
+            + Number(film) + ".html\">剧情介绍</a></p>" + "<div class=\"related\"><h2>猜你喜欢</h2>"
+            + related + "</div></div></div></main>");
 }
 
 std::string InfoPage(const std::string& base, const DemoFilm& film)
@@ -170,7 +172,24 @@ std::string InfoPage(const std::string& base, const DemoFilm& film)
             + ".html\">返回影片页</a></p></main>");
 }
 
-std::string PlayPage(const std::string& base, const DemoFilm& film)
+std::string PlayPage(const std::string& base, const std::string& playerBase, const DemoFilm& film)
+{
+    // The player posts its state to the page, as real embeds do; the page keeps the newest.
+    const std::string listener = "<script>window.playerState = null;"
+                                 "window.addEventListener('message', function (e) {"
+                                 " if (e.origin === '"
+        + playerBase
+        + "' && e.data && e.data.source === 'tessik-player') window.playerState = e.data; });"
+          "</script>";
+    return Frame(base, film.name + " 在线播放", "gbk", "",
+        "<div class=\"player\"><iframe id=\"player-frame\" src=\"" + playerBase + "/embed/"
+            + Number(film)
+            + ".html\" allow=\"fullscreen; autoplay\" allowfullscreen"
+              " scrolling=\"no\"></iframe>"
+            + "<div class=\"caption\">正在播放：" + Escaped(film.name) + "</div></div>" + listener);
+}
+
+std::string PlainPlayPage(const std::string& base, const DemoFilm& film)
 {
     return Frame(base, film.name + " 在线播放", "gbk", "",
         "<div class=\"player\"><video id=\"player\" src=\"" + base

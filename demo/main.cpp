@@ -14,12 +14,16 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     int port = 8765;
+    int playerPort = 0;
     QByteArray clip;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         bool ok = false;
         if (arguments.at(i) == QLatin1String("--port") && i + 1 < arguments.size()) {
             port = arguments.at(++i).toInt(&ok);
+        } else if (arguments.at(i) == QLatin1String("--player-port") && i + 1 < arguments.size()) {
+            playerPort = arguments.at(++i).toInt(&ok);
+            ok = ok && playerPort >= 0 && playerPort <= 65535;
         } else if (arguments.at(i) == QLatin1String("--clip") && i + 1 < arguments.size()) {
             QFile file(arguments.at(++i));
             ok = file.open(QIODevice::ReadOnly);
@@ -28,8 +32,9 @@ int main(int argc, char* argv[])
         }
         if (!ok || port < 0 || port > 65535) {
             std::fprintf(stderr,
-                "usage: tessik-demo-server [--port N] [--clip FILE.mp4]   (default 8765, a 4-s "
-                "clip)\n");
+                "usage: tessik-demo-server [--port N] [--player-port N] [--clip FILE.mp4]\n"
+                "  (default: the site on 8765, the frame player on any free port, the built-in "
+                "film)\n");
             return 2;
         }
     }
@@ -42,13 +47,22 @@ int main(int argc, char* argv[])
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     DemoServer server;
-    server.SetClip(clip);
-    if (!server.Start(port)) {
-        std::fprintf(stderr, "tessik-demo-server: cannot listen on 127.0.0.1:%d\n", port);
+    QString reason;
+    if (!server.SetClip(clip, &reason))
+        std::fprintf(stderr, "tessik-demo-server: the frame player plays the built-in film: %s\n",
+            qPrintable(reason));
+    if (!server.Start(port, playerPort)) {
+        std::fprintf(stderr, "tessik-demo-server: cannot listen on 127.0.0.1:%d and :%d\n", port,
+            playerPort);
         return 1;
     }
-    std::printf("Content server: %s\nVideo site:     %s\n", qPrintable(server.BaseAddress()),
-        qPrintable(server.SiteAddress()));
+    if (server.PlayerFilesFolder().isEmpty())
+        std::fprintf(stderr,
+            "tessik-demo-server: the frame player's files are missing (hls.min.js, the stream); "
+            "its play pages cannot play. The /site/video1/mp4/ pages can.\n");
+    std::printf("Content server: %s\nVideo site:     %s\nFrame player:   %s\n",
+        qPrintable(server.BaseAddress()), qPrintable(server.SiteAddress()),
+        qPrintable(server.PlayerAddress()));
     std::fflush(stdout);
 
     int signal = 0;

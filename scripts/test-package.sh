@@ -115,10 +115,14 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(cat "$work/display")
 DISPLAY=$display xhost "+SI:localuser:$user" >/dev/null
 
-tessik-demo-server --port "$port" > "$work/demo.log" &
+tessik-demo-server --port "$port" > "$work/demo.log" 2>&1 &
 demo_pid=$!
 for _ in $(seq 100); do listening && break; sleep 0.1; done
 listening || fail "tessik-demo-server does not listen on $port"
+for _ in $(seq 50); do grep -q '^Frame player:' "$work/demo.log" && break; sleep 0.1; done
+# It says so when it cannot find its frame player's files in /usr/share/tessik-demo.
+if grep -q 'missing' "$work/demo.log"; then fail "tessik-demo-server: $(cat "$work/demo.log")"; fi
+grep '^Frame player:' "$work/demo.log" || fail "tessik-demo-server serves no frame player"
 
 step "starting /usr/bin/tessik as $user on $display"
 # Nothing off loopback is reachable here: any other address goes to a dead local port.

@@ -90,9 +90,10 @@ bool MessageBoxShown()
     return false;
 }
 
+// The plain play page: the film is a <video> of the page itself.
 QString PlayPageAddress(const QString& site, int film)
 {
-    return site + u"video1/%1.html"_s.arg(film);
+    return site + u"video1/mp4/%1.html"_s.arg(film);
 }
 }
 

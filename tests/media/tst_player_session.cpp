@@ -84,7 +84,7 @@ void TestPlayerSession::Start(ChildRun& run)
     run.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     run.process->start(QStringLiteral(PLAYER_CHILD),
         { m_programDirectory.path(), m_server.BaseAddress(),
-            m_server.SiteAddress() + u"video1/3.html"_s });
+            m_server.SiteAddress() + u"video1/mp4/3.html"_s });
     QVERIFY(run.process->waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, u"Playing"_s, kPageTimeout);
 }

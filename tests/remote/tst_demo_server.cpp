@@ -7,6 +7,8 @@
 #include "remote/page_text.h"
 #include "remote/text_split.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <thread>
@@ -92,9 +94,18 @@ private slots:
         QTest::newRow("info page")
             << u"/site/detail/3.html"_s << QByteArray("text/html; charset=gbk")
             << QStringList { u"雾城谜案 剧情介绍"_s };
-        QTest::newRow("play page")
+        QTest::newRow("film page: plain play link")
+            << u"/site/detail1/3.html"_s << QByteArray("text/html; charset=gbk")
+            << QStringList { u"href=\"%1/site/video1/mp4/3.html\" target=\"_blank\""_s.arg(base) };
+        QTest::newRow("play page: the player's frame from its own origin")
             << u"/site/video1/3.html"_s << QByteArray("text/html; charset=gbk")
-            << QStringList { u"<video"_s, u"autoplay"_s,
+            << QStringList { u"<iframe id=\"player-frame\" src=\"%1/embed/3.html\""_s.arg(
+                                 m_server.PlayerAddress()),
+                   u"allow=\"fullscreen; autoplay\" allowfullscreen"_s,
+                   u"e.origin === '%1'"_s.arg(m_server.PlayerAddress()) };
+        QTest::newRow("plain play page")
+            << u"/site/video1/mp4/3.html"_s << QByteArray("text/html; charset=gbk")
+            << QStringList { u"<video id=\"player\""_s, u"autoplay"_s,
                    u"src=\"%1/site/media/clip.mp4\""_s.arg(base) };
         QTest::newRow("news page, UTF-8")
             << u"/site/html/part/index17.html"_s << QByteArray("text/html; charset=utf-8")
@@ -136,6 +147,10 @@ private slots:
         QTest::newRow("film number out of range") << u"/site/detail1/99.html"_s;
         QTest::newRow("film number not a number") << u"/site/detail1/x.html"_s;
         QTest::newRow("play page without number") << u"/site/video1/.html"_s;
+        QTest::newRow("plain play page out of range") << u"/site/video1/mp4/9.html"_s;
+        QTest::newRow("segment that is not in the playlist") << u"/site/hls/film999.ts"_s;
+        QTest::newRow("stream path up a folder") << u"/site/hls/..%2Fstyle.css"_s;
+        QTest::newRow("player page on the site's origin") << u"/embed/1.html"_s;
         QTest::newRow("unknown text") << u"/vistor/other.txt"_s;
     }
 
@@ -162,6 +177,113 @@ private slots:
         QCOMPARE(part->body, whole->body.substr(100, 100));
         QCOMPARE(part->get_header_value("Content-Range"),
             "bytes 100-199/" + std::to_string(whole->body.size()));
+    }
+
+    // What hls.js in the player's frame fetches: the page and its scripts from the player's
+    // origin, the playlist and segments from the site, which lets that origin (and only it)
+    // read them.
+    void playerOrigin_data()
+    {
+        QTest::addColumn<bool>("onPlayer");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QString>("contains");
+        QTest::addColumn<bool>("readableByPlayer");
+
+        QTest::newRow("player page with a pre-roll")
+            << true << u"/embed/2.html"_s << u"text/html; charset=utf-8"_s
+            << u"<button id=\"ad-skip\""_s << false;
+        QTest::newRow("player page: the stream it plays")
+            << true << u"/embed/1.html"_s << u"text/html; charset=utf-8"_s
+            << u"data-src=\"%1/site/hls/film.m3u8\""_s.arg(m_server.BaseAddress()) << false;
+        QTest::newRow("stream library")
+            << true << u"/embed/hls.min.js"_s << u"application/javascript"_s << u"Hls"_s << false;
+        QTest::newRow("player script") << true << u"/embed/player.js"_s
+                                       << u"application/javascript"_s << u"attachMedia"_s << false;
+        QTest::newRow("playlist") << false << u"/site/hls/film.m3u8"_s
+                                  << u"application/vnd.apple.mpegurl"_s << u"#EXT-X-ENDLIST"_s
+                                  << true;
+        QTest::newRow("pre-roll") << false << u"/site/media/preroll.mp4"_s << u"video/mp4"_s
+                                  << u"ftyp"_s << false;
+    }
+
+    void playerOrigin()
+    {
+        QFETCH(bool, onPlayer);
+        QFETCH(QString, path);
+        QFETCH(QString, contentType);
+        QFETCH(QString, contains);
+        QFETCH(bool, readableByPlayer);
+
+        QVERIFY(m_server.PlayerPort() > 0 && m_server.PlayerPort() != m_server.Port());
+        httplib::Client client("127.0.0.1", onPlayer ? m_server.PlayerPort() : m_server.Port());
+        const httplib::Result result = client.Get(
+            path.toStdString(), { { "Origin", m_server.PlayerAddress().toStdString() } });
+        QVERIFY(result);
+        QCOMPARE(result->status, 200);
+        QCOMPARE(QString::fromStdString(result->get_header_value("Content-Type")), contentType);
+        QVERIFY2(QString::fromStdString(result->body).contains(contains), qPrintable(path));
+        QCOMPARE(QString::fromStdString(result->get_header_value("Access-Control-Allow-Origin")),
+            readableByPlayer ? m_server.PlayerAddress() : QString());
+    }
+
+    // Every segment the playlist names is served, as MPEG-TS, to the player's origin.
+    void segmentsOfThePlaylist()
+    {
+        httplib::Client client("127.0.0.1", m_server.Port());
+        const httplib::Result playlist = client.Get("/site/hls/film.m3u8");
+        QVERIFY(playlist);
+        const QStringList names = QString::fromStdString(playlist->body)
+                                      .split(u'\n', Qt::SkipEmptyParts)
+                                      .filter(QRegularExpression(u"^[^#]"_s));
+        // The built-in film is three minutes, in 2-s segments.
+        QVERIFY2(names.size() >= 80, qPrintable(names.join(u' ')));
+        for (const QString& name : { names.first(), names.last() }) {
+            const httplib::Result segment = client.Get("/site/hls/" + name.toStdString());
+            QVERIFY(segment);
+            QCOMPARE(segment->status, 200);
+            QCOMPARE(segment->get_header_value("Content-Type"), std::string("video/mp2t"));
+            QCOMPARE(segment->get_header_value("Access-Control-Allow-Origin"),
+                m_server.PlayerAddress().toStdString());
+            QVERIFY(segment->body.size() > 1000 && segment->body[0] == 0x47); // TS sync byte
+        }
+    }
+
+    // The player's origin serves the player and nothing of the site.
+    void playerOriginServesNoSitePage()
+    {
+        httplib::Client client("127.0.0.1", m_server.PlayerPort());
+        for (const char* path :
+            { "/site/", "/vistor/wangzhi.txt", "/site/hls/film.m3u8", "/embed/9.html" }) {
+            const httplib::Result result = client.Get(path);
+            QVERIFY(result);
+            QCOMPARE(result->status, 404);
+        }
+    }
+
+    // A clip of its own is served as the mp4 and, cut by ffmpeg, as the stream; an empty one
+    // gives back the built-in film.
+    void ownClipBecomesTheStream()
+    {
+        DemoServer server;
+        QVERIFY(server.Start());
+        httplib::Client client("127.0.0.1", server.Port());
+        const std::string builtIn = client.Get("/site/hls/film.m3u8")->body;
+        QFile clipFile(u":/demo/media/clip.mp4"_s);
+        QVERIFY(clipFile.open(QIODevice::ReadOnly));
+        QString reason;
+        QVERIFY2(server.SetClip(clipFile.readAll(), &reason), qPrintable(reason));
+        const httplib::Result own = client.Get("/site/hls/film.m3u8");
+        QVERIFY(own);
+        // The 4-s clip once: two segments.
+        QCOMPARE(QString::fromStdString(own->body).count(u"#EXTINF"_s), 2);
+        QCOMPARE(client.Get("/site/hls/film001.ts")->status, 200);
+        QCOMPARE(client.Get("/site/hls/film002.ts")->status, 404);
+
+        QVERIFY(!server.SetClip(QByteArray("not a film"), &reason));
+        QVERIFY(!reason.isEmpty());
+        QVERIFY(server.SetClip(QByteArray()));
+        QCOMPARE(client.Get("/site/hls/film.m3u8")->body, builtIn);
     }
 
     void search_data()

@@ -148,7 +148,8 @@ void TestHiddenPanes::FilmKeepsPlayingBehindAnotherTab()
     QSignalSpy mainLoaded(main, &QWebEngineView::loadFinished);
     main->SetAddress(m_program.server.SiteAddress() + u"detail1/4.html"_s);
     QTRY_VERIFY_WITH_TIMEOUT(mainLoaded.count() >= 1, kPageTimeout);
-    main->page()->runJavaScript(u"document.querySelector('a[href*=\"video1\"]').click()"_s);
+    // The plain play page: its film is a <video> of the page itself, which this test counts in.
+    main->page()->runJavaScript(u"document.querySelector('a[href*=\"video1/mp4/\"]').click()"_s);
     BrowserPane* play = Pane(u"播放页"_s);
     QTRY_VERIFY_WITH_TIMEOUT(
         play->isVisible() && play->Address().contains(u"video1"_s), kPageTimeout);
