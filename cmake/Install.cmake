@@ -39,7 +39,9 @@ install(TARGETS tessik RUNTIME DESTINATION ${TESSIK_INSTALL_PROGRAM_DIR})
 install(TARGETS tessik-demo-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Its frame player's files (the stream library, the film's stream, the pre-roll, the recipe that
 # cuts a clip of the user's own), which it looks for in ../share/tessik-demo beside itself.
-install(DIRECTORY ${TESSIK_DEMO_ASSETS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessik-demo)
+install(DIRECTORY ${TESSIK_DEMO_ASSETS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessik-demo
+    PATTERN make-stream.sh PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+        GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(DIRECTORY ${TESSIK_PROGRAM_DIR}/tv DESTINATION ${TESSIK_INSTALL_PROGRAM_DIR})
 
 # Paths the install-time steps below need, worked out when they run, so that the prefix given

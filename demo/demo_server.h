@@ -22,7 +22,8 @@
 //   pre-roll ends or is skipped), div#message, and div#controls: button#play, input#seek
 //   (range, seconds), span#time, select#speed (0.5–2; a rate set from outside is added),
 //   button#mute, button#fullscreen. Keys on the frame's document, each with preventDefault:
-//   Space/k play-pause, f fullscreen, m mute, Left/Right seek 5 s. It posts
+//   Space/k play-pause, f fullscreen, m mute, Left/Right seek 5 s, Up/Down volume 0.1, > and <
+//   the next speed up or down. It posts
 //   { source: "tessik-player", event, ad, currentTime, duration, paused, playbackRate, volume,
 //   muted, fullscreen, blobSource, adCurrentTime, adPaused } to the site's origin only, at each
 //   media event of the film and the pre-roll.

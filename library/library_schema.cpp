@@ -105,8 +105,8 @@ const std::string& InsertRowSql(ListTable table)
 {
     static const std::array<std::string, 2> inserts = [] {
         const auto insert = [](std::string_view t) {
-            return Join({ "insert into ", t, " (", kNameColumn, ", ", kUrlColumn,
-                ") values (?1, ?2)" });
+            return Join(
+                { "insert into ", t, " (", kNameColumn, ", ", kUrlColumn, ") values (?1, ?2)" });
         };
         return std::array { insert(kHistoryTable), insert(kFavouritesTable) };
     }();
@@ -122,16 +122,16 @@ const std::string& SavePlayPositionSql()
 
 const std::string& TrimPlayPositionsSql()
 {
-    static const std::string sql = Join({ "DELETE FROM ", kPlayProgressTable,
-        " WHERE rowid NOT IN (SELECT rowid FROM ", kPlayProgressTable, " ORDER BY ", kUpdatedColumn,
-        " DESC, rowid DESC LIMIT ?1)" });
+    static const std::string sql
+        = Join({ "DELETE FROM ", kPlayProgressTable, " WHERE rowid NOT IN (SELECT rowid FROM ",
+            kPlayProgressTable, " ORDER BY ", kUpdatedColumn, " DESC, rowid DESC LIMIT ?1)" });
     return sql;
 }
 
 const std::string& LoadPlayPositionSql()
 {
-    static const std::string sql = Join(
-        { "SELECT ", kSecondsColumn, " FROM ", kPlayProgressTable, " WHERE ", kAddressColumn, " = ?1" });
+    static const std::string sql = Join({ "SELECT ", kSecondsColumn, " FROM ", kPlayProgressTable,
+        " WHERE ", kAddressColumn, " = ?1" });
     return sql;
 }
 

@@ -59,7 +59,7 @@ UpgradeResult UpgradeLibraryFile(
         RollBack(db);
         if (from < 0)
             error = sqlite3_errmsg(db);
-        return from < 0 ? UpgradeResult::Failed
+        return from < 0                    ? UpgradeResult::Failed
             : from > kLibrarySchemaVersion ? UpgradeResult::Newer
                                            : UpgradeResult::Current;
     }

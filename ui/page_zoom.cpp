@@ -17,7 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array kZoomSteps { 25, 33, 50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300 };
+constexpr std::array kZoomSteps { 25, 33, 50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250,
+    300 };
 constexpr auto kNoticeTime = std::chrono::milliseconds(1500);
 // One notch of a mouse wheel; a touchpad sends smaller deltas that add up to it.
 constexpr int kWheelNotch = 120;

@@ -6,6 +6,7 @@
     var kSkipAfterSeconds = 3;
     var kSeekStepSeconds = 5;
     var kFatalRetries = 3;
+    var kVolumeStep = 0.1;
 
     var box = document.getElementById('player');
     var film = document.getElementById('film');
@@ -93,7 +94,11 @@
             var option = document.createElement('option');
             option.value = value;
             option.textContent = value + 'x';
-            speed.appendChild(option);
+            var next = null;
+            for (var k = speed.options.length - 1; k >= 0; --k)
+                if (Number(speed.options[k].value) > film.playbackRate)
+                    next = speed.options[k];
+            speed.insertBefore(option, next);
         }
         for (var j = 0; j < speed.options.length; ++j)
             if (Number(speed.options[j].value) === film.playbackRate)
@@ -128,6 +133,17 @@
             box.requestFullscreen().catch(function () {});
     }
 
+    // The menu's next speed up (step 1) or down (-1), as its keys choose it.
+    function StepSpeed(step) {
+        var index = Math.max(0, Math.min(speed.options.length - 1, speed.selectedIndex + step));
+        film.playbackRate = Number(speed.options[index].value);
+    }
+
+    function StepVolume(step) {
+        var video = Current();
+        video.volume = Math.round(Math.max(0, Math.min(1, video.volume + step)) * 100) / 100;
+    }
+
     function ToggleMute() {
         var video = Current();
         video.muted = !video.muted;
@@ -158,6 +174,8 @@
             window.playerHls = hls;
         } else if (film.canPlayType('application/vnd.apple.mpegurl')) {
             film.src = source;
+        } else if (!window.Hls) {
+            ShowMessage('播放器加载失败，请刷新重试');
         } else {
             ShowMessage('您的浏览器不支持播放此视频');
         }
@@ -243,6 +261,18 @@
             break;
         case 'ArrowRight':
             SeekBy(kSeekStepSeconds);
+            break;
+        case 'ArrowUp':
+            StepVolume(kVolumeStep);
+            break;
+        case 'ArrowDown':
+            StepVolume(-kVolumeStep);
+            break;
+        case '>':
+            StepSpeed(1);
+            break;
+        case '<':
+            StepSpeed(-1);
             break;
         default:
             return;

@@ -175,7 +175,8 @@ void TestLibrarySchema::everyStatementPrepares()
     QVERIFY(file.Db());
     sqlite3_stmt* statement = nullptr;
     // Preparing resolves every table and column the text names.
-    const int prepared = sqlite3_prepare_v2(file.Db(), sql.toUtf8().constData(), -1, &statement, nullptr);
+    const int prepared
+        = sqlite3_prepare_v2(file.Db(), sql.toUtf8().constData(), -1, &statement, nullptr);
     const QString error = QString::fromUtf8(sqlite3_errmsg(file.Db()));
     sqlite3_finalize(statement);
     QVERIFY2(prepared == SQLITE_OK, qPrintable(error));
@@ -188,10 +189,9 @@ void TestLibrarySchema::freshFileHasTheSchemaNames_data()
     const QStringList list { FieldName(kIdColumn), FieldName(kNameColumn), FieldName(kUrlColumn) };
     QTest::newRow("history") << FieldName(kHistoryTable) << list;
     QTest::newRow("favourites") << FieldName(kFavouritesTable) << list;
-    QTest::newRow("play progress")
-        << FieldName(kPlayProgressTable)
-        << QStringList { FieldName(kAddressColumn), FieldName(kSecondsColumn),
-               FieldName(kUpdatedColumn) };
+    QTest::newRow("play progress") << FieldName(kPlayProgressTable)
+                                   << QStringList { FieldName(kAddressColumn),
+                                          FieldName(kSecondsColumn), FieldName(kUpdatedColumn) };
 }
 
 void TestLibrarySchema::freshFileHasTheSchemaNames()
@@ -219,9 +219,9 @@ void TestLibrarySchema::freshFileIsCurrent()
     // The name look-ups of both lists go through an index.
     for (std::string_view table : { kHistoryTable, kFavouritesTable }) {
         const QStringList plan = Column(file.Db(),
-            "EXPLAIN QUERY PLAN " + StatementSql(table == kHistoryTable
-                                            ? LibraryStatement::HistoryNameQuery
-                                            : LibraryStatement::FavouritesNameQuery),
+            "EXPLAIN QUERY PLAN "
+                + StatementSql(table == kHistoryTable ? LibraryStatement::HistoryNameQuery
+                                                      : LibraryStatement::FavouritesNameQuery),
             3);
         QVERIFY2(!plan.isEmpty() && plan.first().contains(u"USING INDEX"_s),
             qPrintable(plan.join(u'\n')));
@@ -257,8 +257,8 @@ void TestLibrarySchema::noOtherSourceSpellsTheShape()
     const QString root = QStringLiteral(TESSIK_SOURCE_DIR);
     QStringList faults;
     int files = 0;
-    for (const QString& folder : { u"library"_s, u"media"_s, u"shell"_s, u"browse"_s, u"ui"_s,
-             u"remote"_s, u"seams"_s }) {
+    for (const QString& folder :
+        { u"library"_s, u"media"_s, u"shell"_s, u"browse"_s, u"ui"_s, u"remote"_s, u"seams"_s }) {
         QDirIterator it(root + u'/' + folder, { u"*.cpp"_s, u"*.h"_s }, QDir::Files,
             QDirIterator::Subdirectories);
         while (it.hasNext()) {

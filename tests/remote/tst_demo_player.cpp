@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -38,6 +39,16 @@ public:
 private:
     DemoServer m_server;
     std::unique_ptr<BrowserPane> m_pane;
+
+    // Loads the site's page at path and waits until it has loaded, so that no script reads the
+    // page before.
+    void Open(const QString& path)
+    {
+        QSignalSpy loaded(m_pane.get(), &QWebEngineView::loadFinished);
+        m_pane->SetAddress(m_server.SiteAddress() + path);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kPlayTimeout);
+        QVERIFY(loaded.last().at(0).toBool());
+    }
 
     // Waits until the film in the frame has played past seconds, through Media Source.
     void WaitForFilmPast(double seconds)
@@ -78,7 +89,7 @@ private slots:
     {
         const DemoFilm& film = DemoFilms().front();
         QVERIFY(!film.preroll);
-        m_pane->SetAddress(m_server.SiteAddress() + u"video1/%1.html"_s.arg(film.number));
+        Open(u"video1/%1.html"_s.arg(film.number));
         WaitForFilmPast(1.0);
         const QVariantMap state = PlayerState(*m_pane);
         QVERIFY(state.value(u"duration"_s).toDouble() > 100);
@@ -97,7 +108,7 @@ private slots:
         const auto found = std::find_if(DemoFilms().begin(), DemoFilms().end(),
             [](const DemoFilm& film) { return film.preroll; });
         QVERIFY(found != DemoFilms().end());
-        m_pane->SetAddress(m_server.SiteAddress() + u"video1/%1.html"_s.arg(found->number));
+        Open(u"video1/%1.html"_s.arg(found->number));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const QVariantMap state = PlayerState(*m_pane);
@@ -112,9 +123,39 @@ private slots:
         QVERIFY(PlayerState(*m_pane).value(u"currentTime"_s).toDouble() < 30);
     }
 
+    // Keys pressed in the player's frame are its own: speed, pause and seek act on the film.
+    void playerKeys()
+    {
+        Open(u"video1/1.html"_s);
+        WaitForFilmPast(0.5);
+        // Focus into the frame: a click on the controls' bar, beside its buttons.
+        const QVariantList frame = RunScriptAndWait(m_pane->page(),
+            u"(r => [r.left, r.bottom])(document.getElementById('player-frame')"
+            ".getBoundingClientRect())"_s,
+            5000)
+                                       .value_or(QVariant())
+                                       .toList();
+        QCOMPARE(frame.size(), 2);
+        QWidget* input = m_pane->focusProxy();
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton, {},
+            QPoint(int(frame.at(0).toDouble()) + 4, int(frame.at(1).toDouble()) - 20));
+
+        const auto state = [&](const QString& key) { return PlayerState(*m_pane).value(key); };
+        QTest::keyClick(input, Qt::Key_Greater, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(state(u"playbackRate"_s).toDouble(), 1.25, 10000);
+        QTest::keyClick(input, Qt::Key_K);
+        QTRY_VERIFY_WITH_TIMEOUT(state(u"paused"_s).toBool(), 10000);
+        const double before = state(u"currentTime"_s).toDouble();
+        QTest::keyClick(input, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(state(u"currentTime"_s).toDouble() >= before + 4.9, 10000);
+        QTest::keyClick(input, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!state(u"paused"_s).toBool(), 10000);
+    }
+
     void plainPlayPagePlaysTheMp4()
     {
-        m_pane->SetAddress(m_server.SiteAddress() + u"video1/mp4/1.html"_s);
+        Open(u"video1/mp4/1.html"_s);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return RunScriptAndWait(m_pane->page(),

@@ -31,8 +31,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.Port() > 0);
-        m_server.OnBody(u"/page"_s, "<html><body><p>page</p></body></html>",
-            "text/html; charset=utf-8");
+        m_server.OnBody(
+            u"/page"_s, "<html><body><p>page</p></body></html>", "text/html; charset=utf-8");
     }
     void cleanupTestCase() { m_server.Stop(); }
     void init() { UserSettings().remove(u"zoom"_s); }
@@ -133,8 +133,9 @@ void TestPageZoom::wheelZoomsInOurSteps()
     }
     QCOMPARE(PaneZoom(pane.get()), 125);
     // The page itself is laid out at that zoom, and the engine made no step of its own on top.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        RunScriptAndWait(pane->page(), u"window.devicePixelRatio"_s, kLoadMs).value_or(0).toDouble(),
+    QTRY_COMPARE_WITH_TIMEOUT(RunScriptAndWait(pane->page(), u"window.devicePixelRatio"_s, kLoadMs)
+                                  .value_or(0)
+                                  .toDouble(),
         1.25, kLoadMs);
     QCOMPARE(PaneZoom(pane.get()), 125);
     QCOMPARE(UserSettings().value(u"zoom/127.0.0.1"_s).toInt(), 125);
