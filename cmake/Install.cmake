@@ -1,7 +1,7 @@
 # Install layout: `cmake --install <build> --prefix DIR` gives a runnable program directory
-# DIR/lib/tessik (program, sddc.cee, tv/), a DIR/bin/tessik link to it, the demo content server
-# as DIR/bin/tessik-demo-server with its player's files in DIR/share/tessik-demo, and the desktop
-# files named by the application id.
+# DIR/lib/tessik (program, sddc.cee, sddc-template.cee, tv/), a DIR/bin/tessik link to it, the demo
+# content server as DIR/bin/tessik-demo-server with its player's files in DIR/share/tessik-demo,
+# and the desktop files named by the application id.
 # The program finds its data beside its own file, so everything it reads stays in one directory;
 # the link in bin/ resolves to that directory because the program takes its real path.
 # Included at the end of the root CMakeLists, after the `tessik` target exists.
@@ -65,10 +65,15 @@ install(CODE [[
 ]])
 
 # sddc.cee is the user's library once the program has run: a reinstall must not empty it.
+# sddc-template.cee, read-only, is what other users' libraries are copied from, so theirs never
+# start with the rows of the owner's sddc.cee; a reinstall lays it afresh.
 install(CODE [[
     if(NOT EXISTS "${tessik_library_file}")
         message(FATAL_ERROR "${tessik_library_file} is missing: build the project before installing")
     endif()
+    file(REMOVE "$ENV{DESTDIR}${tessik_program_dir}/sddc-template.cee")
+    file(INSTALL DESTINATION "${tessik_program_dir}" TYPE FILE FILES "${tessik_library_file}"
+        RENAME sddc-template.cee PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
     if(EXISTS "$ENV{DESTDIR}${tessik_program_dir}/sddc.cee")
         message(STATUS "Keeping: $ENV{DESTDIR}${tessik_program_dir}/sddc.cee")
     else()

@@ -1,8 +1,10 @@
 // Where the library file lies.
 #include "library/library_paths.h"
 
+#include "library/library_file_check.h"
 #include "ui/program_directory.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QLatin1StringView kLibraryFileName("/sddc.cee");
+constexpr QLatin1StringView kTemplateFileName("/sddc-template.cee");
 constexpr qint64 kCopyChunk = 64 * 1024;
 
 QMutex g_placeMutex;
@@ -83,9 +86,13 @@ bool MakeUserDirectory(const QString& directory, QString& problem)
     return true;
 }
 
+enum class CopyOver { Never, EmptyFile };
+
 // Copies through a temporary file that is linked into place: target never holds half a file, and
-// a copy that another start made meanwhile is never replaced.
-bool CopyShippedLibrary(const QString& shipped, const QString& target, QString& problem)
+// a copy that another start made meanwhile is never replaced. With EmptyFile, an empty target
+// (which holds nothing to lose) is replaced.
+bool CopyShippedLibrary(
+    const QString& shipped, const QString& target, CopyOver over, QString& problem)
 {
     QFile source(shipped);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -108,10 +115,17 @@ bool CopyShippedLibrary(const QString& shipped, const QString& target, QString& 
         problem = u"copying "_s + shipped + u" failed"_s;
         return false;
     }
-    if (::link(QFile::encodeName(temporary.fileName()).constData(),
-            QFile::encodeName(target).constData())
-            != 0
-        && errno != EEXIST) {
+    const QByteArray from = QFile::encodeName(temporary.fileName());
+    const QByteArray to = QFile::encodeName(target);
+    if (over == CopyOver::EmptyFile) {
+        if (QFileInfo(target).size() == 0 && ::rename(from.constData(), to.constData()) != 0) {
+            problem = u"cannot replace "_s + target + u": "_s
+                + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    if (::link(from.constData(), to.constData()) != 0 && errno != EEXIST) {
         problem
             = u"cannot make "_s + target + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -126,11 +140,18 @@ QString UserLibraryDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-LibraryPlace ChooseLibraryFile(const QString& programDirectory, const QString& userDirectory)
+QString LibraryTemplateFile(const QString& programDirectory)
+{
+    return programDirectory + kTemplateFileName;
+}
+
+namespace {
+
+LibraryPlace PlaceLibraryFile(const QString& programDirectory, const QString& userDirectory)
 {
     const QString beside = programDirectory + kLibraryFileName;
     if (OwnWritable(beside, S_IFREG) && OwnWritable(programDirectory, S_IFDIR))
-        return { beside, true, {} };
+        return { beside, true, false, {} };
 
     LibraryPlace place;
     if (userDirectory.isEmpty()) {
@@ -140,9 +161,10 @@ LibraryPlace ChooseLibraryFile(const QString& programDirectory, const QString& u
     place.file = userDirectory + kLibraryFileName;
     if (!MakeUserDirectory(userDirectory, place.problem))
         return place;
+    const QString shipped = LibraryTemplateFile(programDirectory);
     const QFileInfo file(place.file);
     if (!file.exists() && !file.isSymLink()
-        && !CopyShippedLibrary(beside, place.file, place.problem))
+        && !CopyShippedLibrary(shipped, place.file, CopyOver::Never, place.problem))
         return place;
     if (!OwnedByUser(place.file)) {
         place.problem = place.file + u" belongs to another user"_s;
@@ -152,7 +174,26 @@ LibraryPlace ChooseLibraryFile(const QString& programDirectory, const QString& u
         place.problem = place.file + u" is not a file"_s;
         return place;
     }
+    // An empty file holds no library at all (an interrupted copy of an older build, a file made
+    // by hand): it is made anew, as a missing one is.
+    if (QFileInfo(place.file).size() == 0
+        && !CopyShippedLibrary(shipped, place.file, CopyOver::EmptyFile, place.problem))
+        return place;
     place.usable = true;
+    return place;
+}
+
+} // namespace
+
+LibraryPlace ChooseLibraryFile(const QString& programDirectory, const QString& userDirectory)
+{
+    LibraryPlace place = PlaceLibraryFile(programDirectory, userDirectory);
+    if (!place.usable)
+        return place;
+    const LibraryFileCheck check = CheckLibraryFile(place.file);
+    place.usable = check.usable;
+    place.readOnly = check.readOnly;
+    place.problem = check.problem;
     return place;
 }
 
@@ -163,6 +204,17 @@ void UseLibraryPlace(const LibraryPlace& place)
     g_placeChosen = true;
 }
 
+LibraryPlace StartLibrary(const QString& programDirectory, const QString& userDirectory)
+{
+    const LibraryPlace place = ChooseLibraryFile(programDirectory, userDirectory);
+    UseLibraryPlace(place);
+    if (!place.usable)
+        qWarning().noquote() << u"tessik: working without a library:"_s << place.problem;
+    else if (!place.problem.isEmpty())
+        qWarning().noquote() << u"tessik:"_s << place.problem;
+    return place;
+}
+
 QString LibraryFilePath()
 {
     {
@@ -171,6 +223,13 @@ QString LibraryFilePath()
             return g_place.usable ? g_place.file : QString();
     }
     return ProgramDirectory() + kLibraryFileName;
+}
+
+bool LibraryUsedReadOnly(const QString& path)
+{
+    QMutexLocker lock(&g_placeMutex);
+    return g_placeChosen && g_place.usable && g_place.readOnly && !path.isEmpty()
+        && path == g_place.file;
 }
 
 bool OwnedByUser(const QString& path)

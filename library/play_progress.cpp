@@ -8,18 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The table beside the two of the history and favourites, made by the first use in an older file.
-const std::string kCreateTable = LibraryUpgradeSteps().front().statements.back();
-
-// Opens the library file with the table present. A file that cannot be written fails here, so
-// nothing is kept and nothing is told.
-bool OpenWithTable(SqliteConnection& connection, const QString& path)
-{
-    return connection.Open(path) && connection.Execute(kCreateTable);
-}
-}
-
 ResumeRules CurrentResumeRules() { return Seams().resumeRules; }
 
 std::optional<double> ResumeTarget(double kept, double duration, const ResumeRules& rules)
@@ -43,8 +31,10 @@ bool SavePlayPosition(const QString& path, const QString& address, double second
 {
     if (!std::isfinite(seconds) || seconds < 0)
         return false;
+    // The table is the upgrade's to make, at start. A file that cannot be written fails here, so
+    // nothing is kept and nothing is told.
     SqliteConnection connection;
-    if (!OpenWithTable(connection, path))
+    if (!connection.Open(path))
         return false;
     ScopedTransaction transaction(connection);
     if (!transaction.IsActive())
@@ -63,7 +53,7 @@ bool SavePlayPosition(const QString& path, const QString& address, double second
 std::optional<double> LoadPlayPosition(const QString& path, const QString& address)
 {
     SqliteConnection connection;
-    if (!OpenWithTable(connection, path))
+    if (!connection.Open(path))
         return std::nullopt;
     SqliteStatement load(connection, LoadPlayPositionSql());
     if (!load.BindText(1, address) || load.Step() != SqliteStatement::StepResult::Row)

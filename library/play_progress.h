@@ -19,10 +19,10 @@ std::optional<double> ResumeTarget(double kept, double duration, const ResumeRul
 // "已为您定位到上次观看位置 mm:ss" (minutes not cut at an hour). Pure; any thread.
 QString ResumeNoticeText(double seconds);
 
-// Stores seconds for address in the library file at path, making the table on first use, and
-// drops the oldest addresses beyond rules.keptAddresses, in one transaction. False when the file
-// cannot be written; nothing else in it changes. Any thread but the UI thread: blocks on disk I/O
-// and up to the busy time-out.
+// Stores seconds for address in the library file at path (of today's shape: the upgrade at start
+// makes the table), and drops the oldest addresses beyond rules.keptAddresses, in one transaction.
+// False when the file cannot be written; nothing else in it changes. Any thread but the UI thread:
+// blocks on disk I/O and up to the busy time-out.
 bool SavePlayPosition(const QString& path, const QString& address, double seconds, qint64 updatedMs,
     int keptAddresses);
 

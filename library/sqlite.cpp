@@ -41,9 +41,14 @@ bool SqliteConnection::Open(const QString& path, int busyTimeoutMs)
     const QFileInfo info(path);
     if (path.contains(QChar(u'\0')) || !info.isFile() || !OwnedByUser(path))
         return false;
+    // A library that the check at start found read-only (a later version's, one the user may not
+    // write) is only read: its writes fail as on a file that cannot be opened.
+    const bool readOnly = LibraryUsedReadOnly(path);
     sqlite3* db = nullptr;
     const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());
-    if (sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(nativePath.constData(), &db,
+            readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -51,7 +56,7 @@ bool SqliteConnection::Open(const QString& path, int busyTimeoutMs)
     sqlite3_busy_timeout(db, busyTimeoutMs);
     // SQLite opens a file it may not write read-only without a word, and a file that is not a
     // database only shows on the first read; either way the library could not keep its rows.
-    if (sqlite3_db_readonly(db, "main") != 0 || !CanReadSchema(db)) {
+    if ((!readOnly && sqlite3_db_readonly(db, "main") != 0) || !CanReadSchema(db)) {
         sqlite3_close(db);
         return false;
     }

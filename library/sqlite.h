@@ -20,8 +20,9 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     // Opens an existing database file read-write, never creating it; false unless it is a readable,
-    // writable database. One thread at a time; blocks up to the busy time-out while another
-    // connection holds a lock.
+    // writable database. The library of a run that is used read-only (LibraryUsedReadOnly) is
+    // opened read-only instead, so every write on it fails. One thread at a time; blocks up to the
+    // busy time-out while another connection holds a lock.
     bool Open(const QString& path, int busyTimeoutMs = BusyTimeoutMs());
     // Closes the file; nothing when not open. One thread at a time.
     void Close();

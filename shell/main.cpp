@@ -48,10 +48,8 @@ int main(int argc, char** argv)
 
     // The library beside the program, or the user's own copy of it (the application name, with
     // no organisation name, makes that ~/.local/share/tessik/sddc.cee).
-    const LibraryPlace library = ChooseLibraryFile(ProgramDirectory(), UserLibraryDirectory());
-    UseLibraryPlace(library);
-    if (!library.usable)
-        qWarning().noquote() << u"tessik: working without a library:"_s << library.problem;
+    // It is checked, and upgraded, before anything else touches it.
+    const LibraryPlace library = StartLibrary(ProgramDirectory(), UserLibraryDirectory());
 
     // A second start on the same library hands over to the running program and ends.
     const QString instanceName = InstanceServerName(library.file);

@@ -1,6 +1,7 @@
-// The real program laid out as a package lays it, with a read-only sddc.cee beside it: its first
+// The real program laid out as a package lays it, with the read-only template beside it: its first
 // start makes the user's own copy under the data folder, a film page is recorded there, and the
-// shipped file stays as it came.
+// shipped files stay as they came. A folder install whose live sddc.cee is another user's (root
+// used it) gives this user an empty library of their own, made from the template alone.
 #include "fixture_server.h"
 #include "library_fixture.h"
 #include "remote/gbk.h"
@@ -12,11 +13,15 @@
 #include <QTest>
 #include <QUrl>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kRecordTimeoutMs = 60000;
-constexpr std::string_view kHistory = "历史记录";
+constexpr std::string_view kHistory = kHistoryTable;
+// Someone else: the owner of the live library of the folder install (needs root to hand it over).
+constexpr uid_t kOtherUser = 65534;
 const QString kFilmPath = u"/site/detail1/7.html"_s;
 const QString kFilmTitle = u"长河落日"_s;
 
@@ -35,11 +40,22 @@ bool CopyInto(const QString& from, const QString& to, QFile::Permissions permiss
 class TestInstalledLibrary : public QObject {
     Q_OBJECT
 private slots:
+    void FilmPageLandsInTheUsersCopy_data();
     void FilmPageLandsInTheUsersCopy();
 };
 
+void TestInstalledLibrary::FilmPageLandsInTheUsersCopy_data()
+{
+    QTest::addColumn<bool>("othersLibraryBeside");
+    QTest::newRow("package: the template only") << false;
+    QTest::newRow("folder install used by another user") << true;
+}
+
 void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
 {
+    QFETCH(bool, othersLibraryBeside);
+    if (othersLibraryBeside && geteuid() != 0)
+        QSKIP("only root can hand a file to another user");
     const QUrl contentServer(QString::fromUtf8(TESSIK_CONTENT_SERVER));
     if (contentServer.host() != u"127.0.0.1"_s)
         QSKIP("the program is built for a content server off loopback, which tests never reach");
@@ -67,9 +83,30 @@ void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
     QVERIFY(QDir().mkpath(installed.filePath(u"tv"_s)));
     for (const QString& page : { u"tv/tv.htm"_s, u"tv/kongxian.html"_s })
         QVERIFY(CopyInto(built + u'/' + page, installed.filePath(page), readOnly));
-    const QString shipped = installed.filePath(u"sddc.cee"_s);
+    const QString shipped = installed.filePath(u"sddc-template.cee"_s);
     QVERIFY(CopyInto(QStringLiteral(TESSIK_PRISTINE_LIBRARY_FILE), shipped, readOnly));
     const QByteArray shippedBefore = FileBytes(shipped);
+    const QString live = installed.filePath(u"sddc.cee"_s);
+    if (othersLibraryBeside) {
+        // The owner's own library, in use: rows in both lists, writable for all.
+        QVERIFY(CopyInto(QStringLiteral(TESSIK_PRISTINE_LIBRARY_FILE), live,
+            QFile::ReadOwner | QFile::WriteOwner));
+        DatabaseConnection connection;
+        Recordset recordset;
+        QVERIFY(connection.Open(live));
+        recordset.Attach(&connection);
+        for (int i = 0; i < 37; ++i)
+            QVERIFY(AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery,
+                u"别人看过的 %1"_s.arg(i), u"http://127.0.0.1/detail1/%1.html"_s.arg(i)));
+        QVERIFY(AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery, u"别人的收藏"_s,
+            u"http://127.0.0.1/detail1/0.html"_s));
+        connection.Close();
+        QVERIFY(::chown(QFile::encodeName(live).constData(), kOtherUser, kOtherUser) == 0);
+        QVERIFY(QFile::setPermissions(live,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                | QFile::ReadOther | QFile::WriteOther));
+    }
+    const QByteArray liveBefore = FileBytes(live);
     const QStringList installedBefore = QDir(installed.path()).entryList(QDir::AllEntries);
 
     QProcess program;
@@ -94,7 +131,9 @@ void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
         QFileInfo::exists(usersCopy) ? TableRows(usersCopy, kHistory) : QStringList(), recorded,
         kRecordTimeoutMs);
     QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(TableRows(usersCopy, kFavouritesTable), QStringList());
     QCOMPARE(FileBytes(shipped), shippedBefore);
+    QCOMPARE(FileBytes(live), liveBefore);
     QCOMPARE(QDir(installed.path()).entryList(QDir::AllEntries), installedBefore);
 }
 

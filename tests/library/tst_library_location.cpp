@@ -1,6 +1,8 @@
 // Where the library lies: beside the program when it is the user's own to write, otherwise a
-// per-user copy made once from the shipped file; another user's library is never used.
+// per-user copy made from the read-only template (never from a library in use) when missing or
+// empty; another user's library is never used, and a damaged one is never written.
 #include "library/library_paths.h"
+#include "library/library_schema.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
 #include "library_fixture.h"
@@ -17,8 +19,17 @@ namespace {
 
 // Someone else: the owner of files made "of another user" (needs root to hand them over).
 constexpr uid_t kOtherUser = 65534;
-constexpr std::string_view kHistory = "历史记录";
+constexpr std::string_view kHistory = kHistoryTable;
 const QString kUsersRow = u"留下的行 @ http://127.0.0.1/detail1/7.html"_s;
+
+// 8 kB that SQLite cannot read as a database.
+QByteArray Garbage()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 8192; ++i)
+        bytes += char((i * 37 + 11) % 251);
+    return bytes;
+}
 
 QByteArray FileBytes(const QString& path)
 {
@@ -75,6 +86,7 @@ private slots:
 
 private:
     QString UserDirectory() const { return m_home->path() + u"/data/tessik"_s; }
+    QString TemplateFile() const { return LibraryTemplateFile(m_program->Path()); }
 
     std::unique_ptr<FreshProgramDirectory> m_program;
     std::unique_ptr<QTemporaryDir> m_home;
@@ -84,6 +96,9 @@ void TestLibraryLocation::init()
 {
     m_program = std::make_unique<FreshProgramDirectory>();
     QVERIFY2(m_program->IsValid(), qPrintable(m_program->Error()));
+    // The template as every install lays it: a pristine copy, read-only.
+    QVERIFY(QFile::copy(m_program->LibraryFile(), TemplateFile()));
+    QVERIFY(SetMode(TemplateFile(), 0444));
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
 }
@@ -98,10 +113,13 @@ void TestLibraryLocation::cleanup()
 
 void TestLibraryLocation::ChoosesTheLibrary_data()
 {
-    // programFile: "own" (the user's, writable), "read-only" (as a package ships it), "missing",
-    // "another user's". user: what the data folder holds at start: "nothing", "empty folder",
-    // "copy with rows", "folder of another user", "file of another user", "data folder of
-    // another user". expected: "beside", "user copy", "none".
+    // programFile (sddc.cee beside the program): "own" (the user's, writable), "read-only" (as
+    // earlier packages shipped it), "missing" (as the package ships now), "another user's" (their
+    // library in use, with rows), "no template" (none beside, and no template either), "damaged"
+    // (the user's own, garbage inside). user: what the data folder holds at start: "nothing",
+    // "empty folder", "copy with rows", "empty file", "damaged file", "file with no table",
+    // "folder of another user", "file of another user", "data folder of another user".
+    // expected: "beside", "user copy", "none".
     QTest::addColumn<QString>("programFile");
     QTest::addColumn<bool>("programFolderWritable");
     QTest::addColumn<QString>("user");
@@ -118,12 +136,21 @@ void TestLibraryLocation::ChoosesTheLibrary_data()
         << u"read-only"_s << true << u"copy with rows"_s << u"user copy"_s;
     QTest::newRow("program folder not writable")
         << u"own"_s << false << u"nothing"_s << u"user copy"_s;
-    QTest::newRow("nothing shipped, nothing copied")
-        << u"missing"_s << true << u"nothing"_s << u"none"_s;
-    QTest::newRow("nothing shipped, a copy made before")
-        << u"missing"_s << true << u"copy with rows"_s << u"user copy"_s;
-    QTest::newRow("shipped file of another user, writable for all")
+    QTest::newRow("package, template only, first start")
+        << u"missing"_s << true << u"nothing"_s << u"user copy"_s;
+    QTest::newRow("no template, nothing copied")
+        << u"no template"_s << true << u"nothing"_s << u"none"_s;
+    QTest::newRow("no template, a copy made before")
+        << u"no template"_s << true << u"copy with rows"_s << u"user copy"_s;
+    QTest::newRow("folder install used by another user, their library writable for all")
         << u"another user's"_s << true << u"nothing"_s << u"user copy"_s;
+    QTest::newRow("package, an empty per-user file")
+        << u"missing"_s << true << u"empty file"_s << u"user copy"_s;
+    QTest::newRow("package, a damaged per-user file")
+        << u"missing"_s << true << u"damaged file"_s << u"none"_s;
+    QTest::newRow("package, a per-user file with no table")
+        << u"missing"_s << true << u"file with no table"_s << u"user copy"_s;
+    QTest::newRow("folder install, damaged") << u"damaged"_s << true << u"nothing"_s << u"none"_s;
     QTest::newRow("per-user folder of another user")
         << u"read-only"_s << true << u"folder of another user"_s << u"none"_s;
     QTest::newRow("per-user file of another user, writable for all")
@@ -142,6 +169,7 @@ void TestLibraryLocation::ChoosesTheLibrary()
         QSKIP("only root can hand a file to another user");
 
     const QString shipped = m_program->LibraryFile();
+    const QByteArray templateBytes = FileBytes(TemplateFile());
     const QString userDirectory = UserDirectory();
     const QString userFile = userDirectory + u"/sddc.cee"_s;
     if (user != u"nothing"_s && user != u"data folder of another user"_s)
@@ -149,6 +177,19 @@ void TestLibraryLocation::ChoosesTheLibrary()
     if (user == u"copy with rows"_s || user == u"file of another user"_s) {
         QVERIFY(QFile::copy(shipped, userFile));
         QVERIFY(AddHistoryRow(userFile, kUsersRow));
+    }
+    if (user == u"empty file"_s || user == u"damaged file"_s) {
+        QFile file(userFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (user == u"damaged file"_s)
+            QVERIFY(file.write(Garbage()) == 8192);
+    }
+    if (user == u"file with no table"_s) {
+        // What an earlier build left of an empty file after a film had played: the resume table
+        // alone, no history or favourites.
+        QVERIFY(QFile::copy(
+            QStringLiteral(TESSIK_UPGRADE_FIXTURES) + u"/only-play-progress.cee"_s, userFile));
+        QVERIFY(SetMode(userFile, 0600));
     }
     if (user == u"folder of another user"_s)
         QVERIFY(GiveAway(userDirectory));
@@ -160,10 +201,19 @@ void TestLibraryLocation::ChoosesTheLibrary()
     }
     if (programFile == u"read-only"_s)
         QVERIFY(SetMode(shipped, 0444));
-    if (programFile == u"missing"_s)
+    if (programFile == u"missing"_s || programFile == u"no template"_s)
         QVERIFY(QFile::remove(shipped));
-    if (programFile == u"another user's"_s)
+    if (programFile == u"no template"_s)
+        QVERIFY(QFile::remove(TemplateFile()));
+    if (programFile == u"another user's"_s) {
+        QVERIFY(AddHistoryRow(shipped, u"别人的 @ http://127.0.0.1/x"_s));
         QVERIFY(GiveAway(shipped) && SetMode(shipped, 0666));
+    }
+    if (programFile == u"damaged"_s) {
+        QFile file(shipped);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4096) && file.write(Garbage()) == 8192);
+    }
     const QByteArray shippedBefore = FileBytes(shipped);
     const QStringList userEntriesBefore = FolderEntries(userDirectory);
     const QByteArray userFileBefore = FileBytes(userFile);
@@ -184,8 +234,12 @@ void TestLibraryLocation::ChoosesTheLibrary()
         QCOMPARE(FolderEntries(userDirectory), QStringList { u"sddc.cee"_s });
         if (user == u"copy with rows"_s) {
             QCOMPARE(TableRows(userFile, kHistory), QStringList { kUsersRow });
+        } else if (user == u"file with no table"_s) {
+            // Upgraded in place: the tables it lacked are there, empty.
+            QCOMPARE(TableRows(userFile, kHistory), QStringList());
+            QCOMPARE(TableRows(userFile, kFavouritesTable), QStringList());
         } else {
-            QCOMPARE(FileBytes(userFile), shippedBefore);
+            QCOMPARE(FileBytes(userFile), templateBytes);
             QCOMPARE(TableRows(userFile, kHistory), QStringList());
             // The history is private: a file for the user alone.
             QCOMPARE(ModeOf(userFile) & 077, mode_t(0));

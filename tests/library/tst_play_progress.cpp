@@ -20,17 +20,6 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool HasProgressTable(const QString& file)
-{
-    SqliteConnection connection;
-    if (!connection.Open(file))
-        return false;
-    SqliteStatement statement(connection,
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '播放进度'");
-    return statement.Step() == SqliteStatement::StepResult::Row
-        && statement.ColumnText(0) == u"1"_s;
-}
-
 // Every kept address, newest first.
 QStringList KeptAddresses(const QString& file)
 {
@@ -55,7 +44,6 @@ private slots:
     void ResumeTarget();
     void NoticeText_data();
     void NoticeText();
-    void OlderFileGetsTableAndKeepsItsRows();
     void PositionIsKeptPerAddress_data();
     void PositionIsKeptPerAddress();
     void OldestAddressesGoFirst();
@@ -107,38 +95,6 @@ void TestPlayProgress::NoticeText()
     QFETCH(double, seconds);
     QFETCH(QString, text);
     QCOMPARE(ResumeNoticeText(seconds), text);
-}
-
-void TestPlayProgress::OlderFileGetsTableAndKeepsItsRows()
-{
-    FreshProgramDirectory directory;
-    QVERIFY2(directory.IsValid(), qPrintable(directory.Error()));
-    const QString file = directory.LibraryFile();
-    {
-        DatabaseConnection connection;
-        Recordset recordset;
-        QVERIFY(connection.Open(file));
-        recordset.Attach(&connection);
-        QVERIFY(AddLibraryRow(recordset, LibraryStatement::HistoryNameQuery, u"甲"_s, kFilm));
-        QVERIFY(AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery, u"乙"_s, kFilm));
-    }
-    {
-        // The shipped file of earlier builds had the two tables only.
-        SqliteConnection connection;
-        QVERIFY(connection.Open(file));
-        QVERIFY(connection.Execute("DROP TABLE " + std::string(kPlayProgressTable)));
-    }
-    QVERIFY(!HasProgressTable(file));
-    const QStringList history = TableRows(file, "历史记录");
-    const QStringList favourites = TableRows(file, "我的收藏");
-
-    QCOMPARE(LoadPlayPosition(file, kFilm), std::nullopt);
-    QVERIFY(HasProgressTable(file));
-    QVERIFY(SavePlayPosition(file, kFilm, 120, 1, 1000));
-    QCOMPARE(LoadPlayPosition(file, kFilm), 120.0);
-    QCOMPARE(TableRows(file, "历史记录"), history);
-    QCOMPARE(TableRows(file, "我的收藏"), favourites);
-    QCOMPARE(IntegrityCheck(file), u"ok"_s);
 }
 
 void TestPlayProgress::PositionIsKeptPerAddress_data()

@@ -5,6 +5,7 @@
 #include "browse/panes.h"
 #include "demo_site.h"
 #include "file_flags.h"
+#include "library/library_file_check.h"
 #include "library/library_paths.h"
 #include "library/play_progress.h"
 #include "library/sqlite.h"
@@ -341,7 +342,7 @@ void TestMediaPlayer::FilmContinuesWhereLeft_data()
     QTest::newRow("under 30 s") << 20.0 << -1.0 << false << false;
     QTest::newRow("within the last 30 s") << double(kClipSeconds - 20) << -1.0 << false << false;
     QTest::newRow("library file read-only") << 120.0 << -1.0 << true << false;
-    QTest::newRow("table absent in an older file") << 90.0 << 85.0 << false << true;
+    QTest::newRow("an older file, upgraded at start") << 90.0 << 85.0 << false << true;
 }
 
 void TestMediaPlayer::FilmContinuesWhereLeft()
@@ -368,6 +369,12 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     const QStringList history = TableRows(file, "历史记录");
     const QStringList favourites = TableRows(file, "我的收藏");
     QCOMPARE(HasProgressTable(file), !withoutTable);
+    // What the start-up check does to a file without the table.
+    if (withoutTable) {
+        QVERIFY(RunSql(file, "PRAGMA user_version = 0"));
+        QVERIFY(CheckLibraryFile(file).usable);
+    }
+    QVERIFY(HasProgressTable(file));
 
     // Watched up to leftAt and paused there: the pause writes the position.
     OpenFilm(kFilm);

@@ -7,6 +7,7 @@
 #include "fault_case.h"
 #include "fixture_server.h"
 #include "library/library_lock.h"
+#include "library/library_paths.h"
 #include "library/sqlite.h"
 #include "library_check.h"
 #include "message_catcher.h"
@@ -155,6 +156,7 @@ private slots:
     void ContentServerFault();
     void FilmPageRecorded();
     void LibraryFileFault();
+    void LibraryCheckedAtStart();
     void CloseWhileLibraryBusy();
 
 private:
@@ -165,6 +167,8 @@ private:
 
     QTemporaryDir m_programDirectory;
     QElapsedTimer m_sinceStart;
+    // Whether the start checks the library as the program's own start does.
+    bool m_startLibrary = false;
 };
 
 Form* TestProgramUnderFault::StartProgram(const QString& contentServer)
@@ -180,6 +184,8 @@ Form* TestProgramUnderFault::StartProgram(const QString& contentServer)
         s.contentServer = contentServer;
     });
     m_sinceStart.start();
+    if (m_startLibrary)
+        StartLibrary(directory, directory + u"/user-data"_s);
     ResetGlobals();
     // The creation handler downloads the site address on this thread before the window shows.
     LoadMainWindow();
@@ -426,6 +432,45 @@ void TestProgramUnderFault::LibraryFileFault()
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
     Report(u"case "_s + kind + u" done"_s);
 
+    PressCloseLabel();
+}
+
+// The program directory's library file was damaged before the start, which checks it as main()
+// does: a file SQLite cannot vouch for gives the messages of a missing library; an empty file or
+// one without the history and favourites tables is made whole, and the film page and a favourite
+// land in it.
+void TestProgramUnderFault::LibraryCheckedAtStart()
+{
+    const QString kind = qEnvironmentVariable(kFaultVariable);
+    QVERIFY2(!qEnvironmentVariable(kProgramDirectoryVariable).isEmpty(),
+        "no program directory given: this runs as a child of the robustness tests");
+    m_startLibrary = true;
+    if (kind == u"garbage-filled"_s) {
+        LibraryFileFault();
+        return;
+    }
+    FixtureServer server;
+    QVERIFY(server.Port() != 0);
+    ServeFilmSite(server);
+    Form* window = StartProgram(server.Address({}));
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString address = server.Address(kFilmPath);
+    const QString row = LibraryRow(u"片一"_s, address);
+    const QString file = ProgramDirectory() + u"/sddc.cee"_s;
+    window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(address);
+    QVERIFY2(WaitFor(u"the history row was there"_s,
+                 [&] { return LibraryCheck(file).Rows("历史记录").contains(row); }),
+        "the film page was not recorded");
+
+    MessageCatcher catcher;
+    QAction* add = window->MenuItem(u"自定义右键"_s, u"加入收藏"_s);
+    QVERIFY(add);
+    add->trigger();
+    QCOMPARE(catcher.Messages(), QStringList());
+    QVERIFY(LibraryCheck(file).Rows("我的收藏").contains(row));
+    QVERIFY2(WindowAnswers(), "the window took no event for a minute");
+    Report(u"case "_s + kind + u" done"_s);
     PressCloseLabel();
 }
 

@@ -4,6 +4,7 @@
 // process; this side prepares the program directory and reads the file once the child is gone.
 
 #include "fault_case.h"
+#include "library/library_schema.h"
 #include "library_check.h"
 
 #include <QDir>
@@ -110,6 +111,8 @@ private slots:
     void FilmPageRecordedExactly();
     void UnusableLibraryFile_data();
     void UnusableLibraryFile();
+    void LibraryFileCheckedAtStart_data();
+    void LibraryFileCheckedAtStart();
     void CloseWhileRecorderWaitsOnLockedFile();
 };
 
@@ -233,6 +236,60 @@ void TestLibraryFaults::UnusableLibraryFile()
         QCOMPARE(library.Integrity(), u"ok"_s);
         QCOMPARE(library.Rows("历史记录"), kHistoryBefore);
         QCOMPARE(library.Rows("我的收藏"), kFavouritesBefore);
+    }
+}
+
+void TestLibraryFaults::LibraryFileCheckedAtStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("zero-length") << u"zero-length"_s << true;
+    // What earlier builds left of an empty file once a film had played: the resume table alone.
+    QTest::newRow("table-less") << u"table-less"_s << true;
+    QTest::newRow("garbage-filled") << u"garbage-filled"_s << false;
+}
+
+void TestLibraryFaults::LibraryFileCheckedAtStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, usable);
+    QTemporaryDir directory;
+    QVERIFY(MakeProgramDirectory(directory.path()));
+    const QString file = directory.filePath(u"sddc.cee"_s);
+    {
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (kind == u"garbage-filled"_s)
+            QCOMPARE(damaged.write(JunkBytes(8192)), 8192);
+    }
+    if (kind == u"table-less"_s) {
+        LibraryCheck library(file, true);
+        QVERIFY(library.Execute(LibraryUpgradeSteps().front().statements.back().c_str()));
+    }
+    const QByteArray bytesBefore = FileBytes(file);
+    const QStringList entriesBefore
+        = QDir(directory.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    const ChildRun run = RunChild(u"LibraryCheckedAtStart"_s, kind, directory.path());
+    VERIFY_CLOSED_NORMALLY(run);
+    QCOMPARE(
+        QDir(directory.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        entriesBefore);
+    if (!usable) {
+        // Left for the user as it was, and said once why.
+        QCOMPARE(FileBytes(file), bytesBefore);
+        QCOMPARE(run.output.count("working without a library"), 1);
+        QVERIFY(run.output.contains("is damaged"));
+        return;
+    }
+    LibraryCheck library(file);
+    QCOMPARE(library.Integrity(), u"ok"_s);
+    for (const char* table : { "历史记录", "我的收藏" }) {
+        const QStringList rows = library.Rows(table);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().startsWith(u"片一 @ http://127.0.0.1:"_s)
+                && rows.first().endsWith(kFilmPath),
+            qPrintable(rows.first()));
     }
 }
 
