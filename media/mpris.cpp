@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <cmath>
@@ -53,7 +54,9 @@ MprisRoot::MprisRoot(QObject* parent, std::function<void()> raise, std::function
 
 QString MprisRoot::Identity() const { return u"Tessik"_s; }
 
-QString MprisRoot::DesktopEntry() const { return u"tessik"_s; }
+// The installed desktop entry's name, which desktops use to show the player with the program's
+// icon and name.
+QString MprisRoot::DesktopEntry() const { return QGuiApplication::desktopFileName(); }
 
 void MprisRoot::Raise()
 {

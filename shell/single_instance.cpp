@@ -1,5 +1,7 @@
 #include "shell/single_instance.h"
 
+#include "ui/x11_window.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -189,6 +191,5 @@ void BringToFront(QWidget* window)
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
-    window->raise();
-    window->activateWindow();
+    ActivateForUser(window);
 }

@@ -1,0 +1,11 @@
+#pragma once
+// What the program asks of an X11 window manager that Qt has no call for.
+
+class QWidget;
+
+// Puts a top-level window in front and gives it the focus because the user asked for it from
+// outside the window (a second start, the desktop's media controls): on X11 the request goes to
+// the window manager as a pager's, which GNOME's and KDE's window managers grant although the
+// program has had no input of late (an application's own request they turn into a "needs
+// attention" hint). Elsewhere Qt's raise and activate. UI thread.
+void ActivateForUser(QWidget* window);
