@@ -24,7 +24,8 @@ done
 
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DTESSIK_CONTENT_SERVER="http://127.0.0.1:$port" ${TESSIK_CMAKE_ARGS:-} >/dev/null
-targets=(tessik tessik_data bench_bare_view bench_startup bench_ui_stall bench_hook_lookup bench_page_video)
+targets=(tessik tessik_data bench_bare_view bench_startup bench_ui_stall bench_hook_lookup bench_page_video
+    bench_history_recording)
 have_history_bench=no
 build_targets=$(cmake --build "$build" --target help)
 if grep -q '^\.\.\. bench_history_list$' <<<"$build_targets"; then
@@ -61,6 +62,12 @@ else
     echo "not there yet: bench/library has no bench_history_list target"
     printf '@summary\thistory list filled from 10 000 rows (ms)\tnot there yet\t—\t—\t—\t—\n' >>"$log"
 fi
+echo
+echo "== recording a film page at 10^2, 10^4, 10^5 and 10^6 history rows (the library's own benchmark)"
+# --quick stops at 10^5 rows: the 10^6-row files take a while to make.
+recording_args=()
+[ "$rounds" -le 2 ] && recording_args=(--max-rows 100000)
+run "$build/bench/library/bench_history_recording" --rounds "$rounds" "${recording_args[@]}"
 echo
 echo "== UI-thread stalls, in-process (real main window against bare web views)"
 # shellcheck disable=SC2086
