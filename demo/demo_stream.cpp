@@ -45,18 +45,24 @@ bool IsPlainFileName(const std::string& name)
 
 } // namespace
 
+QString DemoPlayerFolder()
+{
+    for (const QString& folder : CandidateFolders())
+        if (QFile::exists(QDir(folder).filePath(QStringLiteral("hls.min.js"))))
+            return QDir::cleanPath(folder);
+    return {};
+}
+
 DemoPlayerFiles ReadDemoPlayerFiles()
 {
     DemoPlayerFiles files;
-    for (const QString& folder : CandidateFolders()) {
-        if (!QFile::exists(QDir(folder).filePath(QStringLiteral("hls.min.js"))))
-            continue;
-        files.folder = QDir::cleanPath(folder);
-        files.hlsJs = ReadWhole(QDir(folder).filePath(QStringLiteral("hls.min.js")));
-        files.preroll = ReadWhole(QDir(folder).filePath(QStringLiteral("preroll.mp4")));
-        files.stream = ReadDemoStream(QDir(folder).filePath(QStringLiteral("stream")));
-        break;
-    }
+    files.folder = DemoPlayerFolder();
+    if (files.folder.isEmpty())
+        return files;
+    const QDir folder(files.folder);
+    files.hlsJs = ReadWhole(folder.filePath(QStringLiteral("hls.min.js")));
+    files.preroll = ReadWhole(folder.filePath(QStringLiteral("preroll.mp4")));
+    files.stream = ReadDemoStream(folder.filePath(QStringLiteral("stream")));
     return files;
 }
 
@@ -90,9 +96,9 @@ std::shared_ptr<const DemoStream> ReadDemoStream(const QString& folder)
 
 std::shared_ptr<const DemoStream> MakeDemoStream(const QByteArray& clip, QString& reason)
 {
-    const DemoPlayerFiles files = ReadDemoPlayerFiles();
-    const QString recipe = QDir(files.folder).filePath(QStringLiteral("make-stream.sh"));
-    if (files.folder.isEmpty() || !QFile::exists(recipe)) {
+    const QString folder = DemoPlayerFolder();
+    const QString recipe = QDir(folder).filePath(QStringLiteral("make-stream.sh"));
+    if (folder.isEmpty() || !QFile::exists(recipe)) {
         reason = QStringLiteral("the demo player's files are missing (build the project)");
         return nullptr;
     }

@@ -22,8 +22,10 @@ struct DemoPlayerFiles {
     std::shared_ptr<const DemoStream> stream; // nullptr when missing
 };
 
-// The player's files beside an installed server (share/tessik-demo) or in the build tree,
-// whichever is found first. Any thread; reads files, a few MB.
+// The folder of the player's files: share/tessik-demo beside an installed server, or the build
+// tree's; empty when neither has them. Any thread.
+QString DemoPlayerFolder();
+// The player's files from that folder. Any thread; reads files, a few MB.
 DemoPlayerFiles ReadDemoPlayerFiles();
 
 // The stream in folder: film.m3u8 and the segments it names, which must be plain file names in
