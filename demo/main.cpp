@@ -60,9 +60,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr,
             "tessik-demo-server: the frame player's files are missing (hls.min.js, the stream); "
             "its play pages cannot play. The /site/video1/mp4/ pages can.\n");
-    std::printf("Content server: %s\nVideo site:     %s\nFrame player:   %s\n",
+    std::printf("Content server: %s\nVideo site:     %s\nFrame player:   %s (files from %s)\n",
         qPrintable(server.BaseAddress()), qPrintable(server.SiteAddress()),
-        qPrintable(server.PlayerAddress()));
+        qPrintable(server.PlayerAddress()), qPrintable(server.PlayerFilesFolder()));
     std::fflush(stdout);
 
     int signal = 0;
