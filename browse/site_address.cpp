@@ -42,6 +42,11 @@ void StartSiteAddressDownload()
         g_earlyDownload = EarlyDownload { address, std::move(bytes) };
 }
 
+QString DownloadSiteAddress()
+{
+    return SiteAddressFromText(DecodeGbk(DownloadBytes(SiteAddressFile())));
+}
+
 void FetchSiteAddress()
 {
     const QString address = SiteAddressFile();

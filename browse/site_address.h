@@ -12,6 +12,11 @@ void SetSiteAddress(const QString& address);
 // Once, first thing in main(): it needs nothing of Qt.
 void StartSiteAddressDownload();
 
+// Downloads the site address file now and returns the address it gives (empty when it cannot be
+// had), keeping nothing: for a command that needs the site's address without a window. Any
+// thread; blocks for at most the download time-outs.
+QString DownloadSiteAddress();
+
 // Takes the site address (from the download StartSiteAddressDownload began, waiting only for
 // what is left of it, or from one made now), keeps it, and sends the main pane to it. UI thread;
 // blocks for at most the download time-outs.

@@ -57,14 +57,12 @@ QString NearestExistingFolder(QString path)
 
 bool MakeUserDirectory(const QString& directory, QString& problem)
 {
+    // Run as root with another user's HOME, the program must leave nothing of root's there:
+    // the folder would shut that user out of their own library later.
+    problem = WhyFolderNotOwn(directory);
+    if (!problem.isEmpty())
+        return false;
     if (!QFileInfo::exists(directory)) {
-        // Run as root with another user's HOME, the program must leave nothing of root's there:
-        // the folder would shut that user out of their own library later.
-        const QString existing = NearestExistingFolder(directory);
-        if (!OwnedByUser(existing)) {
-            problem = existing + u" belongs to another user"_s;
-            return false;
-        }
         const QString parent = QFileInfo(directory).path();
         // Private: the library is the user's viewing history.
         if (!QDir().mkpath(parent)
@@ -230,6 +228,18 @@ bool LibraryUsedReadOnly(const QString& path)
     QMutexLocker lock(&g_placeMutex);
     return g_placeChosen && g_place.usable && g_place.readOnly && !path.isEmpty()
         && path == g_place.file;
+}
+
+QString WhyFolderNotOwn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return u"no folder"_s;
+    const QString existing = NearestExistingFolder(folder);
+    if (!OwnedByUser(existing))
+        return existing + u" belongs to another user"_s;
+    if (!QFileInfo(existing).isDir())
+        return existing + u" is not a folder"_s;
+    return {};
 }
 
 bool OwnedByUser(const QString& path)

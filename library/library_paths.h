@@ -52,3 +52,8 @@ bool LibraryUsedReadOnly(const QString& path);
 
 // True when path exists and belongs to the user running the program. Any thread.
 bool OwnedByUser(const QString& path);
+
+// Why this user's program may not keep files in folder: it, or the nearest folder above it that
+// exists, is not a folder of the user's own (one reached through a link into another user's
+// folder is theirs). Empty when it may. Any thread; blocks on disk I/O.
+QString WhyFolderNotOwn(const QString& folder);

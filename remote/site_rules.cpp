@@ -46,3 +46,8 @@ bool IsAddressOfSite(const QString& address, const QString& siteAddress)
         && url.port(defaultPort) == site.port(defaultPort)
         && url.path(QUrl::FullyEncoded).startsWith(site.path(QUrl::FullyEncoded));
 }
+
+bool IsFilmPageOfSite(const QString& address, const QString& siteAddress)
+{
+    return address.contains(u"detail1"_s) && IsAddressOfSite(address, siteAddress);
+}

@@ -11,3 +11,7 @@ QString SiteAddressFromText(const QString& text);
 // Whether the address is one of the site's: the same scheme, host and port as the site address
 // and a path that starts with its path. An empty site address has no addresses. Pure.
 bool IsAddressOfSite(const QString& address, const QString& siteAddress);
+
+// Whether the address is one of the site's film pages, the pages the program records and keeps
+// as favourites: an address of the site (IsAddressOfSite) whose text holds "detail1". Pure.
+bool IsFilmPageOfSite(const QString& address, const QString& siteAddress);

@@ -2,6 +2,8 @@
 
 #include "browse/site_address.h"
 #include "library/library_paths.h"
+#include "library/side_panels.h"
+#include "shell/command_line.h"
 #include "shell/globals.h"
 #include "shell/graphics_backend.h"
 #include "shell/handlers.h"
@@ -27,38 +29,52 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
+    // Help, versions and the favourites file commands answer without a window or the engine.
+    const CommandLine command = ReadCommandLine(ProgramArguments(argc, argv));
+    if (command.action != CommandLine::Action::Start)
+        return RunCommand(command, argc, argv);
+
     // The site address needs nothing of Qt: it is on its way while the window is made.
     StartSiteAddressDownload();
     // Chromium's sandbox cannot start as root; for every other user it stays on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The program takes no arguments: Qt is not shown any either.
+    // Qt is shown none of the arguments: they are the program's own.
     int qtArgc = argc > 0 ? 1 : 0;
     const QByteArray platform = ApplyPlatformChoice();
     QApplication app(qtArgc, argv);
     RestorePlatformEnvironment(platform);
     ReportPlatformLimits();
-    QApplication::setApplicationName(u"tessik"_s);
+    SetProgramIdentity();
     QApplication::setApplicationDisplayName(u"Tessik"_s);
     // Lets a Wayland desktop match the window with the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSIK_APP_ID));
-    QApplication::setApplicationVersion(QString::fromLatin1(TESSIK_VERSION));
     QApplication::setWindowIcon(QIcon(u":/images/icon/tessik-128.png"_s));
 
     // The library beside the program, or the user's own copy of it (the application name, with
     // no organisation name, makes that ~/.local/share/tessik/sddc.cee).
     // It is checked, and upgraded, before anything else touches it.
     const LibraryPlace library = StartLibrary(ProgramDirectory(), UserLibraryDirectory());
+    // The engine's cookies and site data are as private as the library: never in another
+    // user's folder.
+    SetProfileFolderCheck(WhyFolderNotOwn);
 
     // A second start on the same library hands over to the running program and ends.
-    const QString instanceName = InstanceServerName(library.file);
+    QString whyNoInstance;
+    const QString instanceName = InstanceServerName(library.file, &whyNoInstance);
+    if (instanceName.isEmpty())
+        qWarning().noquote() << u"tessik: one program per user is off (a second start opens a"_s
+                             << u"second program on the same library):"_s << whyNoInstance;
     if (BringRunningInstanceToFront(instanceName))
         return 0;
-    InstanceListener instance(instanceName, [] {
-        BrowserPane* fullscreen = FullscreenPane();
-        return fullscreen ? fullscreen->window() : static_cast<QWidget*>(MainWindow());
-    });
+    InstanceListener instance(
+        instanceName,
+        [] {
+            BrowserPane* fullscreen = FullscreenPane();
+            return fullscreen ? fullscreen->window() : static_cast<QWidget*>(MainWindow());
+        },
+        RefreshFavouritesPanelIfVisible);
     if (!instance.Listening() && BringRunningInstanceToFront(instanceName))
         return 0;
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr QByteArrayView kFrontRequest = "front\n";
+constexpr QByteArrayView kFavouritesRequest = "favourites\n";
+constexpr qint64 kRequestMaxBytes = 64;
 constexpr QByteArrayView kFrontAnswer = "ok\n";
 constexpr int kConnectMs = 1000;
 constexpr int kAnswerMs = 2000;
@@ -33,30 +36,53 @@ struct BoundName {
 };
 BoundName g_boundName;
 
-// A real directory (no symbolic link) of this user that nobody else may read, write or enter.
-bool IsPrivateDirectory(const QByteArray& path)
+// Why the path is not a real directory (no symbolic link) of this user that nobody else may
+// read, write or enter; empty when it is one.
+QString WhyNotPrivate(const QByteArray& path)
 {
     struct stat info { };
-    return lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid()
-        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    const QString shown = QFile::decodeName(path);
+    if (lstat(path.constData(), &info) != 0)
+        return shown + u" cannot be read: "_s + QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(info.st_mode))
+        return shown + u" is a symbolic link"_s;
+    if (!S_ISDIR(info.st_mode))
+        return shown + u" is not a folder"_s;
+    if (info.st_uid != geteuid())
+        return shown + u" belongs to another user"_s;
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return shown + u" is open to other users (mode "_s
+            + QString::number(info.st_mode & 07777, 8).rightJustified(4, u'0') + u')';
+    return {};
 }
 
 // $XDG_RUNTIME_DIR, when it is what it should be; else a directory of the user's own, made for
 // the purpose. Anything another user could have made or could enter is refused: a socket there
-// could be answered by them.
-QString PrivateRuntimeDirectory()
+// could be answered by them. Empty, with the reasons in whyNone, when neither will do.
+QString PrivateRuntimeDirectory(QString& whyNone)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && IsPrivateDirectory(QFile::encodeName(runtime)))
-        return runtime;
+    QString whyNotRuntime = u"$XDG_RUNTIME_DIR is not set"_s;
+    if (!runtime.isEmpty()) {
+        whyNotRuntime = WhyNotPrivate(QFile::encodeName(runtime));
+        if (whyNotRuntime.isEmpty())
+            return runtime;
+        whyNotRuntime = u"$XDG_RUNTIME_DIR "_s + whyNotRuntime;
+    }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty() || !QDir().mkpath(cache))
-        return {};
     const QString own = cache + u"/tessik-run"_s;
     const QByteArray encoded = QFile::encodeName(own);
-    if (mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return IsPrivateDirectory(encoded) ? own : QString();
+    QString whyNotOwn;
+    if (cache.isEmpty())
+        whyNotOwn = u"the user has no cache folder"_s;
+    else if (!QDir().mkpath(cache) || (mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST))
+        whyNotOwn = own + u" cannot be made: "_s + QString::fromLocal8Bit(std::strerror(errno));
+    else
+        whyNotOwn = WhyNotPrivate(encoded);
+    if (whyNotOwn.isEmpty())
+        return own;
+    whyNone = whyNotRuntime + u", and "_s + whyNotOwn;
+    return {};
 }
 
 // A socket file of this user (lstat: a link to another's socket does not count).
@@ -103,24 +129,31 @@ QString InstanceKey(const QString& libraryFile)
         QCryptographicHash::hash(libraryFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
-QString InstanceServerName(const QString& libraryFile)
+QString InstanceServerName(const QString& libraryFile, QString* whyNone)
 {
-    const QString directory = PrivateRuntimeDirectory();
-    if (directory.isEmpty())
-        return {};
-    const QString name = directory + u"/tessik-"_s + InstanceKey(libraryFile);
-    // A longer path cannot be bound at all.
-    if (QFile::encodeName(name).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
-        return {};
+    QString why;
+    QString name = PrivateRuntimeDirectory(why);
+    if (!name.isEmpty()) {
+        name += u"/tessik-"_s + InstanceKey(libraryFile);
+        // A longer path cannot be bound at all.
+        if (QFile::encodeName(name).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+            why = u"the socket path "_s + name + u" is too long"_s;
+            name.clear();
+        }
+    }
+    if (whyNone)
+        *whyNone = why;
     return name;
 }
 
-bool BringRunningInstanceToFront(const QString& serverName)
+namespace {
+// Sends one request to this user's program listening on the name; true when it took it.
+bool SendRequest(const QString& serverName, QByteArrayView request)
 {
     QLocalSocket socket;
     if (!ConnectToOwnProgram(socket, serverName))
         return false;
-    socket.write(kFrontRequest.data(), kFrontRequest.size());
+    socket.write(request.data(), request.size());
     if (!socket.waitForBytesWritten(kConnectMs))
         return false;
     // A program still busy starting up answers later, from its message loop; the request waits
@@ -128,12 +161,24 @@ bool BringRunningInstanceToFront(const QString& serverName)
     socket.waitForReadyRead(kAnswerMs);
     return true;
 }
+}
 
-InstanceListener::InstanceListener(
-    const QString& serverName, std::function<QWidget*()> front, QObject* parent)
+bool BringRunningInstanceToFront(const QString& serverName)
+{
+    return SendRequest(serverName, kFrontRequest);
+}
+
+bool TellRunningInstanceFavouritesChanged(const QString& serverName)
+{
+    return SendRequest(serverName, kFavouritesRequest);
+}
+
+InstanceListener::InstanceListener(const QString& serverName, std::function<QWidget*()> front,
+    std::function<void()> favouritesChanged, QObject* parent)
     : QObject(parent)
     , m_server(new QLocalServer(this))
     , m_front(std::move(front))
+    , m_favouritesChanged(std::move(favouritesChanged))
 {
     if (serverName.isEmpty())
         return;
@@ -166,9 +211,14 @@ void InstanceListener::OnLaterStart()
         auto answer = [this, socket] {
             if (!socket->canReadLine())
                 return;
+            const QByteArray request = socket->readLine(kRequestMaxBytes);
             socket->readAll();
-            if (QWidget* window = m_front ? m_front() : nullptr)
+            if (request == kFavouritesRequest) {
+                if (m_favouritesChanged)
+                    m_favouritesChanged();
+            } else if (QWidget* window = m_front ? m_front() : nullptr) {
                 BringToFront(window);
+            }
             socket->write(kFrontAnswer.data(), kFrontAnswer.size());
             socket->disconnectFromServer();
         };

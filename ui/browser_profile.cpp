@@ -1,11 +1,13 @@
 #include "ui/browser_profile.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QList>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -35,7 +37,10 @@ private:
     NavigationCheck m_check;
 };
 
+constexpr QLatin1StringView kProfileName("tessik");
+
 QWebEngineProfile* g_profile = nullptr;
+ProfileFolderCheck g_folderCheck;
 bool g_closed = false;
 QList<QPointer<QWebEnginePage>> g_pages;
 // When a page last set or dropped a cookie (milliseconds since the epoch); 0: never this run.
@@ -54,20 +59,63 @@ qint64 LastWriteMs(const QString& file)
 }
 
 void NoteCookieChange() { g_lastCookieChangeMs = QDateTime::currentMSecsSinceEpoch(); }
+
+// Where the engine keeps a named profile: "QtWebEngine/<name>" under the data and cache folders.
+QString EngineFolder(QStandardPaths::StandardLocation location)
+{
+    const QString base = QStandardPaths::writableLocation(location);
+    return base.isEmpty() ? QString() : base + u"/QtWebEngine/"_s + kProfileName;
 }
+
+// Why the profile may keep nothing on disk; empty when it may.
+QString WhyOffTheRecord(const QString& storage, const QString& cache)
+{
+    if (storage.isEmpty() || cache.isEmpty())
+        return u"the user has no data or cache folder"_s;
+    if (!g_folderCheck)
+        return {};
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    for (const QString& folder : { data, storage, cache }) {
+        const QString why = g_folderCheck(folder);
+        if (!why.isEmpty())
+            return why;
+    }
+    return {};
+}
+
+QWebEngineProfile* NewProfile()
+{
+    const QString storage = EngineFolder(QStandardPaths::AppDataLocation);
+    const QString cache = EngineFolder(QStandardPaths::CacheLocation);
+    const QString why = WhyOffTheRecord(storage, cache);
+    if (!why.isEmpty()) {
+        qWarning().noquote()
+            << u"tessik: the web pages keep nothing on disk this run (cookies and"_s
+            << u"sign-ins are forgotten at exit):"_s << why;
+        return new QWebEngineProfile();
+    }
+    auto* profile = new QWebEngineProfile(kProfileName);
+    // The folders just checked, whatever the engine would pick itself.
+    profile->setPersistentStoragePath(storage);
+    profile->setCachePath(cache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile->setHttpCacheMaximumSize(128 * 1024 * 1024);
+    return profile;
+}
+}
+
+void SetProfileFolderCheck(ProfileFolderCheck check) { g_folderCheck = std::move(check); }
 
 QWebEngineProfile* BrowserProfile()
 {
     // Not owned by any window: pages may outlive any owner we could give it.
     if (!g_profile && !g_closed) {
-        g_profile = new QWebEngineProfile(u"tessik"_s);
-        g_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+        g_profile = NewProfile();
         QObject::connect(g_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, g_profile,
             NoteCookieChange);
         QObject::connect(g_profile->cookieStore(), &QWebEngineCookieStore::cookieRemoved, g_profile,
             NoteCookieChange);
-        g_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-        g_profile->setHttpCacheMaximumSize(128 * 1024 * 1024);
         g_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
         g_profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         // Schemes the engine cannot load itself (mailto:, ssh:, …) would go to the system's
@@ -91,7 +139,8 @@ void CloseBrowserProfile()
     if (!g_profile)
         return;
     const QString cookieFile = g_profile->persistentStoragePath() + u"/Cookies"_s;
-    const qint64 cookieChange = g_lastCookieChangeMs;
+    // Off the record, no cookie is ever written.
+    const qint64 cookieChange = g_profile->isOffTheRecord() ? 0 : g_lastCookieChangeMs;
     // A profile goes only after its pages; the views stay, empty.
     for (const QPointer<QWebEnginePage>& page : std::exchange(g_pages, {}))
         delete page.data();

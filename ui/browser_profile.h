@@ -4,6 +4,7 @@
 #include <functional>
 
 class QObject;
+class QString;
 class QUrl;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -12,8 +13,18 @@ class QWebEngineProfile;
 // addresses given to the page); false refuses it, and the engine hands nothing on elsewhere.
 using NavigationCheck = std::function<bool(const QUrl& address, bool mainFrame)>;
 
+// Why the profile may not keep its files in a folder (a folder of another user, reached through a
+// link or a shared data folder); empty when it may.
+using ProfileFolderCheck = std::function<QString(const QString& folder)>;
+
+// Given once at start, before the first pane: the profile keeps its files only where the check
+// allows. Without a check every folder is allowed. UI thread.
+void SetProfileFolderCheck(ProfileFolderCheck check);
+
 // Persistent (cookies, local storage, a bounded cache) under the user's data directory, so a
-// sign-in on the site survives a restart. UI thread. Lives until CloseBrowserProfile().
+// sign-in on the site survives a restart; off the record (nothing written, nothing kept) when
+// the folder check refuses the data folder, the profile's folder or its cache folder, which is
+// said once on standard error. UI thread. Lives until CloseBrowserProfile().
 QWebEngineProfile* BrowserProfile();
 
 // A page of that profile, owned by owner, whose navigations pass the check. UI thread.

@@ -1,0 +1,118 @@
+// The favourites to and from a bookmark file.
+#include "library/favourites_transfer.h"
+
+#include "library/library_schema.h"
+#include "library/recordset.h"
+#include "remote/site_rules.h"
+
+#include <QSet>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+bool IsWebAddress(const QString& address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
+}
+
+QString CannotOpen(const QString& libraryFile)
+{
+    return u"cannot open the library "_s + libraryFile
+        + u" (missing, not a library, or locked by another program too long)"_s;
+}
+}
+
+FavouritesForExport ReadFavouritesForExport(const QString& libraryFile)
+{
+    FavouritesForExport result;
+    DatabaseConnection connection;
+    Recordset recordset;
+    if (libraryFile.isEmpty() || !connection.Open(libraryFile)) {
+        result.problem = CannotOpen(libraryFile);
+        return result;
+    }
+    recordset.Attach(&connection);
+    if (!recordset.Run(LibraryStatement::FavouritesList)) {
+        result.problem = u"cannot read the favourites of "_s + libraryFile;
+        return result;
+    }
+    for (int row = 0, rows = recordset.RecordCount(); row < rows; ++row, recordset.NextRow()) {
+        Bookmark bookmark;
+        recordset.ReadField(NameField(), bookmark.name);
+        recordset.ReadField(UrlField(), bookmark.address);
+        if (IsWebAddress(bookmark.address))
+            result.bookmarks.append(bookmark);
+        else
+            ++result.leftOut;
+    }
+    result.ok = true;
+    return result;
+}
+
+FavouritesImport ImportFavourites(
+    const QString& libraryFile, const QList<Bookmark>& links, const QString& siteAddress)
+{
+    FavouritesImport result;
+    if (siteAddress.isEmpty()) {
+        result.problem = u"the site address is not known"_s;
+        return result;
+    }
+    DatabaseConnection connection;
+    Recordset recordset;
+    if (libraryFile.isEmpty() || !connection.Open(libraryFile)) {
+        result.problem = CannotOpen(libraryFile);
+        return result;
+    }
+    recordset.Attach(&connection);
+    // The write lock from the first read: what is read as "there already" stays so until the
+    // commit, whoever else writes the file.
+    if (!connection.BeginTransaction() || !recordset.Run(LibraryStatement::FavouritesList)) {
+        result.problem = u"cannot read the favourites of "_s + libraryFile;
+        return result;
+    }
+    QSet<QString> names;
+    QSet<QString> addresses;
+    for (int row = 0, rows = recordset.RecordCount(); row < rows; ++row, recordset.NextRow()) {
+        QString name, address;
+        recordset.ReadField(NameField(), name);
+        recordset.ReadField(UrlField(), address);
+        names.insert(name);
+        addresses.insert(address);
+    }
+
+    for (const Bookmark& link : links) {
+        if (!IsFilmPageOfSite(link.address, siteAddress)) {
+            ++result.notFilmPages;
+        } else if (link.name.isEmpty()) {
+            ++result.nameless;
+        } else if (names.contains(link.name) || addresses.contains(link.address)) {
+            ++result.alreadyFavourites;
+        } else {
+            // A row is added on the name query's recordset, as every add is.
+            recordset.Run(LibraryStatement::FavouritesNameQuery, link.name);
+            recordset.AddRow();
+            recordset.SetField(UrlField(), link.address);
+            recordset.SetField(NameField(), link.name);
+            recordset.Update();
+            if (recordset.LastFailed()) {
+                connection.Rollback();
+                result = {};
+                result.problem = u"cannot write the favourites of "_s + libraryFile;
+                return result;
+            }
+            names.insert(link.name);
+            addresses.insert(link.address);
+            ++result.added;
+        }
+    }
+    if (!connection.Commit()) {
+        result = {};
+        result.problem = u"cannot write the favourites of "_s + libraryFile;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
