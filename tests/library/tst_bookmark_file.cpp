@@ -171,6 +171,16 @@ void TestBookmarkFile::ImportAddsNewFilmPagesOfTheSite_data()
         << QStringList { u"长河落日 @ "_s + Film(70), u"另一个名字 @ "_s + Film(6),
                u"春江花月夜🌙 @ "_s + Film(5) }
         << u"ok 1 added 1 already 2 not-film 4 nameless 0"_s;
+    // Chromium 156's own export, after it imported a Tessik export (another site's port here)
+    // and both fixtures above: its own folders, and names it took without decoding them.
+    QTest::newRow("Chromium 156's export")
+        << u"chromium-156-export.html"_s << QStringList {}
+        << QStringList { u"长河落日 - 电影 @ "_s + Film(1),
+               u"Tom & Jerry <1940> \"cat\" 'mouse' @ "_s + Film(2),
+               u"Amélie — 天使爱美丽 🎬 @ "_s + Film(3) + u"?from=%E6%90%9C&page=2"_s,
+               u"长河落日 @ "_s + Film(7), u"春江花月夜&#x1F319; @ "_s + Film(5),
+               u"Ça&nbsp;va — «六» @ "_s + Film(6) }
+        << u"ok 1 added 6 already 1 not-film 10 nameless 1"_s;
     QTest::newRow("imported twice")
         << u"firefox.html"_s
         << QStringList { u"春江花月夜🌙"_s, Film(5), u"Ça\u00A0va — «六»"_s, Film(6), u"长河落日"_s,
