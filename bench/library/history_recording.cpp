@@ -143,8 +143,8 @@ int main(int argc, char** argv)
             continue;
         for (const bool withIndex : { true, false }) {
             Library library { rows, withIndex,
-                directory.filePath(u"%1-%2.cee"_s.arg(rows).arg(withIndex ? u"index"_s
-                                                                          : u"no-index"_s)),
+                directory.filePath(
+                    u"%1-%2.cee"_s.arg(rows).arg(withIndex ? u"index"_s : u"no-index"_s)),
                 {}, {} };
             QElapsedTimer filling;
             filling.start();
@@ -207,8 +207,7 @@ int main(int argc, char** argv)
         std::printf("@summary\trecording one film page, %s rows vs 10^2 (ms)\t10^2 rows: %.2f ms\t"
                     "%.2f ms\t%.2f\tratio ≤ %.1f\t%s\n",
             qPrintable(RowsText(library.rows)), baseline(true), median, ratio, kGoalRatio,
-            met ? "yes"
-                : qPrintable(u"no: without the index %1 ms"_s.arg(without, 0, 'f', 2)));
+            met ? "yes" : qPrintable(u"no: without the index %1 ms"_s.arg(without, 0, 'f', 2)));
     }
     std::printf("(%d rounds of %d recordings per size, half of them pages already in the history; "
                 "medians)\n\n",
@@ -221,7 +220,8 @@ int main(int argc, char** argv)
             qPrintable(u"start-up check of a history of "_s + RowsText(library.rows) + u" rows"_s),
             Median(library.msPerCheck));
         if (library.rows == 1000000 || library.rows == maxRows)
-            std::printf("@summary\tstart-up check of the library, %s rows (ms)\t—\t%.1f ms\t—\t—\t—\n",
+            std::printf(
+                "@summary\tstart-up check of the library, %s rows (ms)\t—\t%.1f ms\t—\t—\t—\n",
                 qPrintable(RowsText(library.rows)), Median(library.msPerCheck));
     }
     return 0;

@@ -4,6 +4,7 @@
 // next start.
 
 #include "shell/single_instance.h"
+#include "ui/ui_thread.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 #include <sys/socket.h>
@@ -99,6 +101,8 @@ private slots:
     void init();
     void cleanup();
     void LaterStartBringsTheRunningOneToFront();
+    void RequestReachesItsHandler_data();
+    void RequestReachesItsHandler();
     void SocketInRuntimeDirectoryGoneAtExit();
     void SocketOfADeadProgramIsTakenOver_data();
     void SocketOfADeadProgramIsTakenOver();
@@ -248,6 +252,42 @@ void TestSingleInstance::LaterStartBringsTheRunningOneToFront()
     QCOMPARE(first->state(), QProcess::Running);
     QTRY_VERIFY_WITH_TIMEOUT(
         topFirst ? inFront(running, coverId) : inFront(coverId, running), kStartTimeout);
+}
+
+void TestSingleInstance::RequestReachesItsHandler_data()
+{
+    QTest::addColumn<bool>("favourites");
+    QTest::newRow("a later start") << false;
+    QTest::newRow("an import changed the favourites") << true;
+}
+
+void TestSingleInstance::RequestReachesItsHandler()
+{
+    QFETCH(bool, favourites);
+    int fronts = 0;
+    int refreshes = 0;
+    QWidget window;
+    InstanceListener listener(
+        m_serverName,
+        [&]() -> QWidget* {
+            ++fronts;
+            return &window;
+        },
+        [&] { ++refreshes; });
+    QVERIFY(listener.Listening());
+    // The asking side blocks until the listener, on this thread, answers.
+    std::atomic<int> taken = -1;
+    const QString name = m_serverName;
+    QVERIFY(StartWorker([&taken, name, favourites] {
+        taken = (favourites ? TellRunningInstanceFavouritesChanged(name)
+                            : BringRunningInstanceToFront(name))
+            ? 1
+            : 0;
+    }));
+    QTRY_COMPARE_WITH_TIMEOUT(taken.load(), 1, kStartTimeout);
+    QCOMPARE(refreshes, favourites ? 1 : 0);
+    QCOMPARE(fronts, favourites ? 0 : 1);
+    ReleaseInstanceName();
 }
 
 void TestSingleInstance::SocketInRuntimeDirectoryGoneAtExit()
