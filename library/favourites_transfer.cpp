@@ -91,8 +91,8 @@ FavouritesImport ImportFavourites(
         } else if (names.contains(link.name) || addresses.contains(link.address)) {
             ++result.alreadyFavourites;
         } else {
-            // A row is added on the name query's recordset, as every add is.
-            recordset.Run(LibraryStatement::FavouritesNameQuery, link.name);
+            // The list read under the write lock already answers "is it there?": one insert
+            // per link keeps the lock short, however long the file.
             recordset.AddRow();
             recordset.SetField(UrlField(), link.address);
             recordset.SetField(NameField(), link.name);
