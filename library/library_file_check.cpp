@@ -80,8 +80,7 @@ LibraryFileCheck CheckLibraryFile(const QString& file)
         }
         const QString answer = QuickCheck(reader);
         if (answer != u"ok"_s) {
-            check.problem = file + u" is damaged ("_s + answer
-                + u"); it is left as it is, and the program runs without a library"_s;
+            check.problem = file + u" is damaged ("_s + answer + u"); it is left as it is"_s;
             return check;
         }
         const int version = ReadSchemaVersion(reader.Db());

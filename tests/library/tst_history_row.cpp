@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::string_view kHistory = "历史记录";
+constexpr std::string_view kHistory = kHistoryTable;
 
 const QStringList kSeed { u"甲 @ http://127.0.0.1/1"_s, u"乙 @ http://127.0.0.1/2"_s,
     u"丙 @ http://127.0.0.1/3"_s };

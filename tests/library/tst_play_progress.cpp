@@ -120,7 +120,7 @@ void TestPlayProgress::PositionIsKeptPerAddress()
     QCOMPARE(LoadPlayPosition(file, other), 42.5);
     QCOMPARE(LoadPlayPosition(file, address + u'x'), std::nullopt);
     QCOMPARE(KeptAddresses(file).size(), 2);
-    QVERIFY(TableRows(file, "历史记录").isEmpty());
+    QVERIFY(TableRows(file, kHistoryTable).isEmpty());
 }
 
 void TestPlayProgress::OldestAddressesGoFirst()

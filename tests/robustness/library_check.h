@@ -1,10 +1,15 @@
 #pragma once
 // The library file read and written behind the program's back, with SQLite itself: what the
-// program left there is checked by other code than its own.
+// program left there is checked by other code than its own (only the names are the schema's).
+
+#include "library/library_schema.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <string>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -31,13 +36,14 @@ public:
     bool IsOpen() const { return m_db != nullptr; }
 
     // The table's rows in the order of their ids; one entry "<unreadable>" when the read fails.
-    QStringList Rows(const char* table) const
+    QStringList Rows(std::string_view table) const
     {
-        const QByteArray sql = QByteArray("SELECT 电影名称, url FROM ") + table + " ORDER BY id";
+        const std::string sql = "SELECT " + std::string(kNameColumn) + ", "
+            + std::string(kUrlColumn) + " FROM " + std::string(table) + " ORDER BY "
+            + std::string(kIdColumn);
         sqlite3_stmt* statement = nullptr;
         QStringList rows;
-        if (!m_db
-            || sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        if (!m_db || sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             return { QStringLiteral("<unreadable>") };
         int step;
         while ((step = sqlite3_step(statement)) == SQLITE_ROW)
@@ -63,13 +69,12 @@ public:
         return result;
     }
 
-    bool Add(const char* table, const QString& name, const QString& url)
+    bool Add(std::string_view table, const QString& name, const QString& url)
     {
-        const QByteArray sql
-            = QByteArray("INSERT INTO ") + table + " (电影名称, url) VALUES (?1, ?2)";
+        const std::string sql = "INSERT INTO " + std::string(table) + " ("
+            + std::string(kNameColumn) + ", " + std::string(kUrlColumn) + ") VALUES (?1, ?2)";
         sqlite3_stmt* statement = nullptr;
-        if (!m_db
-            || sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        if (!m_db || sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             return false;
         const QByteArray nameBytes = name.toUtf8();
         const QByteArray urlBytes = url.toUtf8();

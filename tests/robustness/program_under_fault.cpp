@@ -354,7 +354,7 @@ void TestProgramUnderFault::FilmPageRecorded()
     window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(address);
 
     QVERIFY2(WaitFor(u"the history row was there"_s,
-                 [&] { return LibraryCheck(file).Rows("历史记录").contains(row); }),
+                 [&] { return LibraryCheck(file).Rows(kHistoryTable).contains(row); }),
         "the film page was not recorded");
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
     // The newest entry on top of the panel, character for character.
@@ -371,7 +371,7 @@ void TestProgramUnderFault::FilmPageRecorded()
     QVERIFY(add);
     add->trigger();
     QCOMPARE(catcher.Messages(), QStringList());
-    QVERIFY(LibraryCheck(file).Rows("我的收藏").contains(row));
+    QVERIFY(LibraryCheck(file).Rows(kFavouritesTable).contains(row));
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
 
     PressCloseLabel();
@@ -460,7 +460,7 @@ void TestProgramUnderFault::LibraryCheckedAtStart()
     const QString file = ProgramDirectory() + u"/sddc.cee"_s;
     window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(address);
     QVERIFY2(WaitFor(u"the history row was there"_s,
-                 [&] { return LibraryCheck(file).Rows("历史记录").contains(row); }),
+                 [&] { return LibraryCheck(file).Rows(kHistoryTable).contains(row); }),
         "the film page was not recorded");
 
     MessageCatcher catcher;
@@ -468,7 +468,7 @@ void TestProgramUnderFault::LibraryCheckedAtStart()
     QVERIFY(add);
     add->trigger();
     QCOMPARE(catcher.Messages(), QStringList());
-    QVERIFY(LibraryCheck(file).Rows("我的收藏").contains(row));
+    QVERIFY(LibraryCheck(file).Rows(kFavouritesTable).contains(row));
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
     Report(u"case "_s + kind + u" done"_s);
     PressCloseLabel();

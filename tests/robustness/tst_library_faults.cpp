@@ -40,11 +40,11 @@ bool MakeProgramDirectory(const QString& directory)
     }
     LibraryCheck library(directory + u"/sddc.cee"_s, true);
     for (const QString& row : kHistoryBefore) {
-        if (!library.Add("历史记录", row.section(u" @ "_s, 0, 0), row.section(u" @ "_s, 1)))
+        if (!library.Add(kHistoryTable, row.section(u" @ "_s, 0, 0), row.section(u" @ "_s, 1)))
             return false;
     }
     for (const QString& row : kFavouritesBefore) {
-        if (!library.Add("我的收藏", row.section(u" @ "_s, 0, 0), row.section(u" @ "_s, 1)))
+        if (!library.Add(kFavouritesTable, row.section(u" @ "_s, 0, 0), row.section(u" @ "_s, 1)))
             return false;
     }
     return true;
@@ -137,7 +137,7 @@ void TestLibraryFaults::FilmPageRecordedExactly()
     LibraryCheck library(directory.filePath(u"sddc.cee"_s));
     QCOMPARE(library.Integrity(), u"ok"_s);
     for (const auto& [table, before] :
-        { std::pair { "历史记录", kHistoryBefore }, { "我的收藏", kFavouritesBefore } }) {
+        { std::pair { kHistoryTable, kHistoryBefore }, { kFavouritesTable, kFavouritesBefore } }) {
         const QStringList rows = library.Rows(table);
         QCOMPARE(rows.size(), before.size() + 1);
         QCOMPARE(rows.mid(0, before.size()), before);
@@ -234,8 +234,8 @@ void TestLibraryFaults::UnusableLibraryFile()
     if (kind == u"read-only"_s || kind == u"locked"_s) {
         LibraryCheck library(file);
         QCOMPARE(library.Integrity(), u"ok"_s);
-        QCOMPARE(library.Rows("历史记录"), kHistoryBefore);
-        QCOMPARE(library.Rows("我的收藏"), kFavouritesBefore);
+        QCOMPARE(library.Rows(kHistoryTable), kHistoryBefore);
+        QCOMPARE(library.Rows(kFavouritesTable), kFavouritesBefore);
     }
 }
 
@@ -284,7 +284,7 @@ void TestLibraryFaults::LibraryFileCheckedAtStart()
     }
     LibraryCheck library(file);
     QCOMPARE(library.Integrity(), u"ok"_s);
-    for (const char* table : { "历史记录", "我的收藏" }) {
+    for (std::string_view table : { kHistoryTable, kFavouritesTable }) {
         const QStringList rows = library.Rows(table);
         QCOMPARE(rows.size(), 1);
         QVERIFY2(rows.first().startsWith(u"片一 @ http://127.0.0.1:"_s)
@@ -310,8 +310,8 @@ void TestLibraryFaults::CloseWhileRecorderWaitsOnLockedFile()
 
     LibraryCheck library(file);
     QCOMPARE(library.Integrity(), u"ok"_s);
-    QCOMPARE(library.Rows("历史记录"), kHistoryBefore);
-    QCOMPARE(library.Rows("我的收藏"), kFavouritesBefore);
+    QCOMPARE(library.Rows(kHistoryTable), kHistoryBefore);
+    QCOMPARE(library.Rows(kFavouritesTable), kFavouritesBefore);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryFaults)
