@@ -25,13 +25,7 @@ done
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DTESSIK_CONTENT_SERVER="http://127.0.0.1:$port" ${TESSIK_CMAKE_ARGS:-} >/dev/null
 targets=(tessik tessik_data bench_bare_view bench_startup bench_ui_stall bench_hook_lookup bench_page_video
-    bench_history_recording)
-have_history_bench=no
-build_targets=$(cmake --build "$build" --target help)
-if grep -q '^\.\.\. bench_history_list$' <<<"$build_targets"; then
-    targets+=(bench_history_list)
-    have_history_bench=yes
-fi
+    bench_history_recording bench_history_panel)
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >"$build/bench-build.log" 2>&1 \
     || { tail -40 "$build/bench-build.log"; exit 1; }
 
@@ -46,22 +40,8 @@ screen=(xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
 echo "== HookList.Find at 10 and 10 000 records"
 QT_QPA_PLATFORM=offscreen run "$build/bench/bench_hook_lookup"
 echo
-echo "== history list from 10 000 rows (the library's own benchmark)"
-if [ "$have_history_bench" = yes ]; then
-    before=$(grep -c '^@summary' "$log" || true)
-    QT_QPA_PLATFORM=offscreen run "$build/bench/library/bench_history_list"
-    if [ "$(grep -c '^@summary' "$log" || true)" = "$before" ]; then
-        # It prints its own lines; its figures go into the table from them.
-        bare=$(grep -m1 'bare SQLite query:' "$log" | grep -o '[0-9.]* ms' || true)
-        fill=$(grep -m1 'LoadHistoryList:' "$log" | grep -o '[0-9.]* ms' | head -1 || true)
-        ratio=$(grep -m1 'LoadHistoryList:' "$log" | grep -o '([0-9.]* x)' | tr -d '()x ' || true)
-        printf '@summary\thistory list filled from 10 000 rows (ms)\tbare SQLite query: %s\t%s\t%s\t—\t—\n' \
-            "${bare:-n/a}" "${fill:-n/a}" "${ratio:-n/a}" >>"$log"
-    fi
-else
-    echo "not there yet: bench/library has no bench_history_list target"
-    printf '@summary\thistory list filled from 10 000 rows (ms)\tnot there yet\t—\t—\t—\t—\n' >>"$log"
-fi
+echo "== history panel at 10^2 to 10^6 rows (open, heap, recorded film, double-click, deletes)"
+QT_QPA_PLATFORM=offscreen run "$build/bench/library/bench_history_panel"
 echo
 echo "== recording a film page at 10^2, 10^4, 10^5 and 10^6 history rows (the library's own benchmark)"
 # --quick stops at 10^5 rows: the 10^6-row files take a while to make.

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +54,7 @@ void AddToFavourites()
     const bool looked = opened && connection->BeginTransaction()
         && recordset->Run(LibraryStatement::FavouritesNameQuery, name);
     bool refresh = false;
+    std::optional<qint64> added;
     if (!opened) {
         refresh = true; // the panel, when visible, is rebuilt unchanged
     } else if (!looked) {
@@ -66,7 +68,7 @@ void AddToFavourites()
         recordset->SetField(NameField(), name);
         recordset->Update();
         if (!recordset->LastFailed() && connection->Commit()) {
-            refresh = true;
+            added = recordset->AddedId();
         } else {
             connection->Rollback();
             ShowMessage(kUnusableFile, kTitle);
@@ -82,4 +84,6 @@ void AddToFavourites()
         connection->Close();
     if (refresh)
         RefreshFavouritesPanelIfVisible();
+    if (added)
+        ShowAddedFavourite(*added, name);
 }

@@ -67,15 +67,17 @@ void RecordHistoryEntryOf(const QString& address)
     if (!target)
         return;
     bool recorded = false;
+    qint64 id = 0;
     {
         const std::lock_guard lock(LibraryLock);
         if (!target->life->alive)
             return;
         recorded = WriteHistoryRow(
-            *target->connection, *target->recordset, LibraryFilePath(), title, address);
+            *target->connection, *target->recordset, LibraryFilePath(), title, address, &id);
     }
+    // One row on top of the open list, however long the list is.
     if (recorded)
-        PostToUiThread(RefreshHistoryPanelIfVisible);
+        PostToUiThread([id, title] { ShowRecordedHistoryRow(id, title); });
 }
 
 // The pane may have moved on by the time a worker could look: the address is read once, and the

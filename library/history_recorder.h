@@ -18,8 +18,9 @@ void AddToHistory();
 // Fetches the title of the page at address, then, holding LibraryLock for the database steps
 // only, writes the history row (title, address) on the main window's 历史数据库连接 and 记录集:
 // the title's row, if any, gives way to a new one with the newest id. Afterwards asks the UI
-// thread, without waiting, to refresh the history panel if it is visible. Nothing happens when
-// the main window is gone or the file cannot be used, and nothing is shown. Worker threads only.
+// thread, without waiting, to show the new row on top of the history panel's list if it is open.
+// Nothing happens when the main window is gone or the file cannot be used, and nothing is shown.
+// Worker threads only.
 void RecordHistoryEntryOf(const QString& address);
 // RecordHistoryEntryOf the main pane's address, read once on the UI thread. Worker threads only.
 void RecordHistoryEntry();

@@ -5,7 +5,7 @@
 #include "library/recordset.h"
 
 bool WriteHistoryRow(DatabaseConnection& connection, Recordset& recordset, const QString& path,
-    const QString& title, const QString& url)
+    const QString& title, const QString& url, qint64* writtenId)
 {
     recordset.Close();
     connection.Close();
@@ -30,6 +30,8 @@ bool WriteHistoryRow(DatabaseConnection& connection, Recordset& recordset, const
         ok = !recordset.LastFailed();
     }
     ok = ok && connection.Commit();
+    if (ok && writtenId)
+        *writtenId = recordset.AddedId();
 
     recordset.Close();
     connection.Close(); // rolls back whatever was not committed

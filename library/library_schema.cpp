@@ -52,6 +52,12 @@ const std::vector<RecordsetStatement>& RecordsetStatements()
             { HistoryNameDelete, ListTable::History, false, true, byName("delete from ", history) },
             { FavouritesNameDelete, ListTable::Favourites, false, true,
                 byName("delete from ", favourites) },
+            { HistoryPage, ListTable::History, true, false,
+                Join({ "select * from ", history, " where ", kIdColumn, " < ?1 ORDER BY ",
+                    kIdColumn, " DESC limit ?2" }) },
+            { FavouritesPage, ListTable::Favourites, true, false,
+                Join({ "select * from ", favourites, " where ", kIdColumn, " > ?1 ORDER BY ",
+                    kIdColumn, " limit ?2" }) },
         };
     }();
     return statements;

@@ -57,6 +57,11 @@ enum class LibraryStatement {
     FavouritesNameQuery, // select * from 我的收藏 where 电影名称 = ?1
     HistoryNameDelete, // delete from 历史记录 where 电影名称 = ?1
     FavouritesNameDelete, // delete from 我的收藏 where 电影名称 = ?1
+    // A page of a panel's list, in the list's order: at most ?2 rows after the row whose id is
+    // ?1, through the id's own index. The favourites in id order, the order a scan of the table
+    // gives the list query.
+    HistoryPage, // select * from 历史记录 where id < ?1 ORDER BY id DESC limit ?2
+    FavouritesPage, // select * from 我的收藏 where id > ?1 ORDER BY id limit ?2
 };
 
 // Every LibraryStatement, in declaration order.
@@ -66,7 +71,7 @@ const std::vector<LibraryStatement>& AllRecordsetStatements();
 const std::string& StatementSql(LibraryStatement statement);
 // Whether it returns rows (the list and name queries) rather than deleting them.
 bool IsQuery(LibraryStatement statement);
-// Whether it takes the name as ?1.
+// Whether it takes the name as ?1 (a page statement takes an id and a count instead).
 bool TakesName(LibraryStatement statement);
 // The table it reads or deletes from.
 ListTable TableOf(LibraryStatement statement);

@@ -82,15 +82,29 @@ bool Recordset::Run(LibraryStatement statement, const QString& name)
     m_lastFailed = true;
     if (!m_connection || !m_connection->IsOpen())
         return false;
-    m_connectionOpenCount = m_connection->m_openCount;
-
     SqliteStatement prepared(m_connection->m_sqlite, StatementSql(statement));
     if (!prepared.IsValid() || (TakesName(statement) && !prepared.BindText(1, name)))
         return false;
+    return RunPrepared(statement, prepared);
+}
 
+bool Recordset::RunPage(LibraryStatement statement, qint64 after, int count)
+{
+    Close();
+    m_lastFailed = true;
+    if (!m_connection || !m_connection->IsOpen())
+        return false;
+    SqliteStatement prepared(m_connection->m_sqlite, StatementSql(statement));
+    if (!prepared.IsValid() || !prepared.BindInt64(1, after) || !prepared.BindInt64(2, count))
+        return false;
+    return RunPrepared(statement, prepared);
+}
+
+bool Recordset::RunPrepared(LibraryStatement statement, SqliteStatement& prepared)
+{
+    m_connectionOpenCount = m_connection->m_openCount;
     QStringList columns;
-    // Row after row in one list: a list fill reads every row of a table, and one allocation per
-    // row would cost more than the query itself.
+    // Row after row in one list: one allocation per row would cost more than the query itself.
     QStringList cells;
     for (int i = 0; i < prepared.ColumnCount(); ++i)
         columns << prepared.ColumnName(i);
@@ -173,6 +187,7 @@ void Recordset::Update()
     if (!m_pending)
         return;
     const PendingRow row = *std::exchange(m_pending, std::nullopt);
+    m_addedId = 0;
     if (!Connected()) {
         m_lastFailed = true;
         return;
@@ -183,6 +198,8 @@ void Recordset::Update()
         && (row.url ? insert.BindText(2, *row.url) : insert.BindNull(2));
     if (!bound || insert.Step() != SqliteStatement::StepResult::Done)
         m_lastFailed = true;
+    else
+        m_addedId = m_connection->m_sqlite.LastInsertRowId();
 }
 
 void Recordset::Close()

@@ -69,6 +69,9 @@ public:
     // recordset held; false, with nothing held and the tables unchanged, when it fails. Blocks up
     // to the busy time-out.
     bool Run(LibraryStatement statement, const QString& name = {});
+    // Runs a page statement: at most count rows after the row whose id is after (any number:
+    // the first page starts past every id). Otherwise as Run.
+    bool RunPage(LibraryStatement statement, qint64 after, int count);
     // The number of rows of the last query; 0 after a delete, a failure, or once the connection
     // closed.
     int RecordCount() const;
@@ -85,6 +88,8 @@ public:
     // Writes the pending row, the database assigning its id; nothing when no row is pending. Blocks
     // up to the busy time-out.
     void Update();
+    // The id the database gave the row the last Update wrote; 0 when it wrote none.
+    qint64 AddedId() const { return m_addedId; }
     // Drops the rows and the pending row; nothing when not open. The attachment stays.
     void Close();
     // True from a successful query or delete until Close or the next Run.
@@ -95,12 +100,15 @@ public:
 
 private:
     bool Connected() const;
+    // Steps a prepared statement of statement's kind to its end, keeping a query's rows.
+    bool RunPrepared(LibraryStatement statement, SqliteStatement& prepared);
     int ColumnIndex(const QString& fieldName) const;
 
     QPointer<DatabaseConnection> m_connection;
     quint64 m_connectionOpenCount = 0;
     bool m_open = false;
     bool m_lastFailed = false;
+    qint64 m_addedId = 0;
     // The table of the last query, which a new row goes to.
     std::optional<ListTable> m_table;
     QStringList m_columns;

@@ -5,12 +5,15 @@
 #include "library/library_schema.h"
 #include "library/main_pane_access.h"
 #include "library/panel_dock.h"
+#include "library/panel_list_model.h"
 #include "ui/form.h"
 #include "ui/list_box.h"
 #include "ui/message_box.h"
+#include "ui/ui_thread.h"
 #include "ui/window_loader.h"
 
 #include <QPointer>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +60,25 @@ void CloseBoth(const PanelControls& c)
 }
 
 QString SelectedEntryText(const ListBox& list) { return list.ItemText(list.SelectedIndex()); }
+
+// The panels whose table a worker is emptying: until it is done their list shows the placeholder
+// and their operations do nothing. UI thread.
+QSet<const SidePanel*>& Clearing()
+{
+    static QSet<const SidePanel*> clearing;
+    return clearing;
+}
+
+// The list's model, made the first time the list is filled; it goes with the list.
+PanelListModel* ListModelOf(const SidePanel& panel, const PanelControls& c)
+{
+    if (auto* model = qobject_cast<PanelListModel*>(c.list->model()))
+        return model;
+    auto* model = new PanelListModel(
+        { panel.page, panel.newestFirst, panel.placeholder }, c.connection, c.recordset, c.list);
+    c.list->setModel(model);
+    return model;
+}
 
 const QString kUnusableFile = u"连接数据库失败"_s;
 
@@ -116,6 +138,10 @@ void LoadSidePanelList(const SidePanel& panel)
     const PanelControls c = ControlsOf(panel);
     if (!c)
         return;
+    if (Clearing().contains(&panel)) {
+        ListModelOf(panel, c)->ShowPlaceholder();
+        return;
+    }
     const bool opened = OpenAndAttach(c);
     if (!opened && panel.reportsUnreadableList) {
         ShowMessage(kUnusableFile);
@@ -124,36 +150,38 @@ void LoadSidePanelList(const SidePanel& panel)
     }
     // A table that cannot be read is no empty list: the history panel says so, as it does for a
     // file that cannot be opened, before falling back to the placeholder.
-    if (!c.recordset->Run(panel.listQuery) && opened && panel.reportsUnreadableList) {
+    if (!ListModelOf(panel, c)->Reload() && opened && panel.reportsUnreadableList) {
         ShowMessage(kUnusableFile);
         if (!c.window)
             return;
     }
-    const int count = c.recordset->RecordCount();
-    QStringList names;
-    names.reserve(count);
-    const QString nameField = NameField();
-    QString name;
-    for (int i = 0; i < count; ++i) {
-        c.recordset->ReadField(nameField, name);
-        names << name;
-        c.recordset->NextRow();
-    }
-    if (count == 0)
-        names << panel.placeholder;
-    c.list->RemoveAll();
-    // In one insertion: the list tells its view once, not once per row.
-    c.list->addItems(names);
     CloseBoth(c);
+}
+
+void ShowWrittenSidePanelRow(const SidePanel& panel, qint64 id, const QString& name)
+{
+    const PanelControls c = ControlsOf(panel);
+    if (!c || Clearing().contains(&panel))
+        return; // the refresh after the clear shows what the table holds
+    const int selected = c.list->SelectedIndex();
+    const bool replacesSelected
+        = selected >= 0 && !c.list->IsPlaceholder(selected) && c.list->ItemText(selected) == name;
+    const int shown = ListModelOf(panel, c)->ShowWrittenRow(id, name);
+    // The film the user had picked is now the new row.
+    if (replacesSelected && shown >= 0)
+        c.list->SelectEntry(shown);
 }
 
 void OpenSidePanelEntry(const SidePanel& panel)
 {
     const PanelControls c = ControlsOf(panel);
-    if (!c)
+    if (!c || Clearing().contains(&panel))
+        return;
+    const int selected = c.list->SelectedIndex();
+    if (selected >= 0 && c.list->IsPlaceholder(selected))
         return;
     OpenAndAttach(c);
-    c.recordset->Run(panel.nameQuery, SelectedEntryText(*c.list));
+    c.recordset->Run(panel.nameQuery, c.list->ItemText(selected));
     QString address;
     c.recordset->ReadField(UrlField(), address);
     ShowInMainPane(address);
@@ -163,19 +191,40 @@ void OpenSidePanelEntry(const SidePanel& panel)
 void ClearSidePanel(const SidePanel& panel)
 {
     const PanelControls c = ControlsOf(panel);
-    if (!c)
+    if (!c || Clearing().contains(&panel))
         return;
-    OpenAndAttach(c);
-    c.recordset->Run(panel.clear);
-    c.recordset->Update();
-    RefreshSidePanel(panel);
-    CloseBoth(c);
+    // Emptying a table takes the file's time, about a second for a million rows: a worker does it
+    // on a connection of its own while the list shows what it will be, and the panel is refreshed
+    // from the table once it is done, the rows still there if it failed. Meanwhile the panel's
+    // other operations do nothing, rather than wait on the file's lock on this thread.
+    Clearing().insert(&panel);
+    ListModelOf(panel, c)->ShowPlaceholder();
+    const QString path = LibraryFilePath();
+    const bool started = StartWorker([&panel, path] {
+        {
+            DatabaseConnection connection;
+            Recordset recordset;
+            if (connection.Open(path)) {
+                recordset.Attach(&connection);
+                recordset.Run(panel.clear);
+                recordset.Update();
+            }
+        }
+        PostToUiThread([&panel] {
+            Clearing().remove(&panel);
+            RefreshSidePanel(panel);
+        });
+    });
+    if (!started) {
+        Clearing().remove(&panel);
+        RefreshSidePanel(panel);
+    }
 }
 
 void DeleteSidePanelEntry(const SidePanel& panel)
 {
     const PanelControls c = ControlsOf(panel);
-    if (!c)
+    if (!c || Clearing().contains(&panel))
         return;
     OpenAndAttach(c);
     c.recordset->Run(panel.nameDelete, SelectedEntryText(*c.list));

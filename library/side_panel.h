@@ -21,7 +21,8 @@ struct SidePanel {
     QString connection;
     QString recordset;
     QString list;
-    LibraryStatement listQuery;
+    LibraryStatement page; // a page of the list, in its order
+    bool newestFirst;
     LibraryStatement clear;
     LibraryStatement nameQuery;
     LibraryStatement nameDelete;
@@ -44,14 +45,21 @@ void ShowSidePanel(const SidePanel& panel, const Handlers& handlers);
 void RefreshSidePanel(const SidePanel& panel);
 // RefreshSidePanel only while the panel is visible.
 void RefreshSidePanelIfVisible(const SidePanel& panel);
-// Fills the list from the list query: 电影名称 of each row in turn, or the placeholder entry.
+// Fills the list anew: 电影名称 of each row in the list's order, read a page at a time as the list
+// is scrolled, or the placeholder entry. Blocks on disk I/O, for one page.
 void LoadSidePanelList(const SidePanel& panel);
+// A row just written to the panel's table: shown in its place, the entry it replaced gone; an
+// entry selected stays selected. Nothing while the panel is not loaded.
+void ShowWrittenSidePanelRow(const SidePanel& panel, qint64 id, const QString& name);
 // Sends the main pane to the url of the row named as the selected entry (the empty address when
-// none matches) and shows the main pane.
+// none matches) and shows the main pane; nothing on the placeholder entry, which is no row.
 void OpenSidePanelEntry(const SidePanel& panel);
-// Runs the clear statement, or the name delete for the selected entry (the empty name when none
-// is selected), then refreshes on the same controls while they are still open.
+// Empties the table on a worker, the list showing the placeholder meanwhile, then refreshes the
+// panel from the table; returns at once. Until the refresh the panel's other operations do
+// nothing.
 void ClearSidePanel(const SidePanel& panel);
+// Runs the name delete for the selected entry (the empty name when none is selected), then
+// refreshes on the same controls while they are still open.
 void DeleteSidePanelEntry(const SidePanel& panel);
 // Closes the panel window, which destroys it with its list, timer and database controls.
 void CloseSidePanel(const SidePanel& panel);

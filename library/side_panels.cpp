@@ -9,16 +9,17 @@ using namespace Qt::StringLiterals;
 namespace {
 using enum LibraryStatement;
 
-// window, connection, recordset, list; list, clear, name query, name delete; placeholder, whether
-// an unreadable list is reported; handlers for created, open, clear, delete one, close.
+// window, connection, recordset, list; a page of the list, whether newest first, clear, name
+// query, name delete; placeholder, whether an unreadable list is reported; handlers for created,
+// open, clear, delete one, close.
 const SidePanel kHistory { u"history panel"_s, u"历史记录数据库"_s, u"历史记录记录集"_s,
-    u"历史记录列表框"_s, HistoryList, HistoryClear, HistoryNameQuery, HistoryNameDelete,
+    u"历史记录列表框"_s, HistoryPage, true, HistoryClear, HistoryNameQuery, HistoryNameDelete,
     u"您还没有任何查看电影"_s, true,
     { u"RefreshHistoryPanel"_s, u"OpenHistoryEntry"_s, u"ClearHistory"_s, u"DeleteHistoryEntry"_s,
         u"CloseHistoryPanel"_s } };
 const SidePanel kFavourites { u"favourites panel"_s, u"收藏数据库"_s, u"收藏记录集"_s,
-    u"我的收藏列表框"_s, FavouritesList, FavouritesClear, FavouritesNameQuery, FavouritesNameDelete,
-    u"您还没有任何收藏"_s, false,
+    u"我的收藏列表框"_s, FavouritesPage, false, FavouritesClear, FavouritesNameQuery,
+    FavouritesNameDelete, u"您还没有任何收藏"_s, false,
     { u"RefreshFavouritesPanel"_s, u"OpenFavourite"_s, u"ClearFavourites"_s, u"DeleteFavourite"_s,
         u"CloseFavouritesPanel"_s } };
 }
@@ -37,6 +38,13 @@ const Handlers& FavouritesPanelHandlers()
 
 void ShowHistoryPanel() { ShowSidePanel(kHistory, HistoryPanelHandlers()); }
 void ShowFavouritesPanel() { ShowSidePanel(kFavourites, FavouritesPanelHandlers()); }
-void RefreshHistoryPanelIfVisible() { RefreshSidePanelIfVisible(kHistory); }
 void RefreshFavouritesPanelIfVisible() { RefreshSidePanelIfVisible(kFavourites); }
 void LoadHistoryList() { LoadSidePanelList(kHistory); }
+void ShowRecordedHistoryRow(qint64 id, const QString& name)
+{
+    ShowWrittenSidePanelRow(kHistory, id, name);
+}
+void ShowAddedFavourite(qint64 id, const QString& name)
+{
+    ShowWrittenSidePanelRow(kFavourites, id, name);
+}

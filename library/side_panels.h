@@ -5,6 +5,8 @@
 
 #include "ui/window_loader.h"
 
+#include <QString>
+
 // All UI thread; each does nothing while its panel is not loaded.
 //
 // In each panel: a double-clicked entry sends the main pane to the url of the row of that name
@@ -19,12 +21,16 @@
 // it; an open panel is only shown.
 void ShowHistoryPanel();
 void ShowFavouritesPanel();
-// Dock and refill the panel if it is visible at this moment: what a recorder asks the UI thread
-// to run, and what follows an add to the favourites.
-void RefreshHistoryPanelIfVisible();
+// Docks and refills the favourites panel if it is visible at this moment: what follows an add to
+// the favourites that could not open the file.
 void RefreshFavouritesPanelIfVisible();
-// Fills 历史记录列表框 from 历史记录.
+// Fills 历史记录列表框 from 历史记录, its first page.
 void LoadHistoryList();
+// A row just written to 历史记录 by a recorder, or to 我的收藏 by the favourites add: the open
+// panel's list shows it in its place (a recorded film on top, a favourite at the end once the end
+// has been read), without reading the list again. Nothing while that panel is not loaded.
+void ShowRecordedHistoryRow(qint64 id, const QString& name);
+void ShowAddedFavourite(qint64 id, const QString& name);
 
 // The handlers each panel's layout binds; its tick's DockPanel docks that panel.
 const Handlers& HistoryPanelHandlers();

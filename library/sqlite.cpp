@@ -27,6 +27,11 @@ bool CanReadSchema(sqlite3* db)
 
 } // namespace
 
+qint64 SqliteConnection::LastInsertRowId() const
+{
+    return m_db ? qint64(sqlite3_last_insert_rowid(m_db)) : 0;
+}
+
 int BusyTimeoutMs() { return int(Seams().busyTimeout.count()); }
 
 SqliteConnection::~SqliteConnection() { Close(); }
@@ -131,6 +136,8 @@ bool SqliteStatement::BindInt64(int index, qint64 value)
 {
     return m_statement && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
 }
+
+bool SqliteStatement::Reset() { return m_statement && sqlite3_reset(m_statement) == SQLITE_OK; }
 
 SqliteStatement::StepResult SqliteStatement::Step()
 {

@@ -33,6 +33,8 @@ public:
     bool Execute(std::string_view sql);
     // True while an explicit transaction is active on this connection.
     bool InTransaction() const;
+    // The id the database gave the row this connection inserted last; 0 before any.
+    qint64 LastInsertRowId() const;
     // The engine's message for the last failure, for diagnostics.
     QString LastError() const;
 
@@ -58,6 +60,8 @@ public:
     bool BindInt64(int index, qint64 value);
     // Runs the statement to its next row; blocks up to the busy time-out on a locked file.
     StepResult Step();
+    // Makes the statement ready to run again from its start, keeping its bindings.
+    bool Reset();
     int ColumnCount() const;
     QString ColumnName(int column) const;
     // The column of the current row as text; a null QString for NULL.

@@ -122,20 +122,15 @@ inline bool ClickButton(const QString& button)
 }
 
 // Selects an entry (-1: none) as a click would.
-inline void Select(ListBox* list, int index)
-{
-    list->clearSelection();
-    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    if (index < 0)
-        list->clearSelection();
-}
+inline void Select(ListBox* list, int index) { list->SelectEntry(index); }
 
+// Brings the entry into view and double-clicks it.
 inline bool DoubleClickEntry(ListBox* list, int index)
 {
-    QListWidgetItem* item = list ? list->item(index) : nullptr;
-    if (!item)
+    if (!list || index < 0 || index >= list->ItemCount())
         return false;
-    const QPoint at = list->visualItemRect(item).center();
+    list->scrollTo(list->model()->index(index, 0));
+    const QPoint at = list->ItemRect(index).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     return true;

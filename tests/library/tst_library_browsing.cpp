@@ -444,12 +444,13 @@ private slots:
     {
         QTest::addColumn<Panel>("panel");
         QTest::addColumn<int>("entry");
-        QTest::addColumn<int>("page"); // -1: the empty address
+        QTest::addColumn<int>("page"); // -1: the placeholder, which opens nothing
 
         QTest::newRow("history entry") << Panel::History << 1 << 2;
         QTest::newRow("favourite") << Panel::Favourites << 1 << 2;
-        QTest::newRow("history placeholder: the empty address") << Panel::History << 0 << -1;
-        QTest::newRow("favourites placeholder: the empty address") << Panel::Favourites << 0 << -1;
+        // No blank pane: the placeholder stands for no row.
+        QTest::newRow("history placeholder: inert") << Panel::History << 0 << -1;
+        QTest::newRow("favourites placeholder: inert") << Panel::Favourites << 0 << -1;
     }
 
     void openEntry()
@@ -472,7 +473,13 @@ private slots:
         QVERIFY(OpenPanel(panel));
         QVERIFY(DoubleClickEntry(PanelList(panel), page >= 0 ? entry : 0));
 
-        QCOMPARE(MainPane()->Address(), page >= 0 ? Page(page) : QString());
+        if (page < 0) {
+            QCOMPARE(MainPane()->Address(), m_server.Address(u"/other.html"_s));
+            QVERIFY(!MainPane()->isVisible());
+            QVERIFY(m_main->Get<QWidget>(u"网络电视"_s)->isVisible());
+            return;
+        }
+        QCOMPARE(MainPane()->Address(), Page(page));
         QVERIFY(MainPane()->isVisible());
         QVERIFY(!m_main->Get<QWidget>(u"网络电视"_s)->isVisible());
         QVERIFY(m_main->Get<ImageButton>(u"电影"_s)->Disabled()); // the movies tab is marked

@@ -1,13 +1,21 @@
 // The history and favourites panels and the favourites add, on the real windows without a web
-// engine: lists, deletes, docking, and files that cannot be used.
+// engine: lists, deletes, docking, tables of 10^5 rows, and files that cannot be used.
 #include "change_seams.h"
+#include "fixture_server.h"
 #include "library/current_page_title.h"
 #include "library/library_controls.h"
 #include "library/library_lock.h"
+#include "library/library_schema.h"
+#include "library/main_pane_access.h"
 #include "library/sqlite.h"
 #include "library_windows.h"
+#include "remote/gbk.h"
 #include "ui/program_directory.h"
+#include "ui/ui_thread.h"
 
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +40,64 @@ Panel OtherPanel(Panel panel)
 const QStringList kOtherRows { u"别的 @ http://127.0.0.1/other"_s };
 
 enum class Damage { Missing, NotSqlite, NoTables, BeingWritten };
+
+// A table far longer than any list could hold entry by entry, made at test time.
+constexpr int kLargeTable = 100000;
+QString LargeName(int i) { return u"第%1部电影"_s.arg(i); }
+QString LargeUrl(int i) { return u"http://127.0.0.1/detail1/%1.html"_s.arg(i); }
+// The row listed at entry: the history lists the newest first, the favourites in table order.
+int LargeRowAt(Panel panel, int entry)
+{
+    return panel == Panel::History ? kLargeTable - 1 - entry : entry;
+}
+QStringList LargeEntries(Panel panel, int from, int count)
+{
+    QStringList entries;
+    for (int entry = from; entry < from + count; ++entry)
+        entries << LargeName(LargeRowAt(panel, entry));
+    return entries;
+}
+
+bool FillLargeTable(const QString& file, Panel panel)
+{
+    SqliteConnection connection;
+    if (!connection.Open(file) || !connection.Execute("BEGIN"))
+        return false;
+    SqliteStatement insert(connection,
+        InsertRowSql(panel == Panel::History ? ListTable::History : ListTable::Favourites));
+    for (int i = 0; i < kLargeTable; ++i) {
+        if (!insert.BindText(1, LargeName(i)) || !insert.BindText(2, LargeUrl(i))
+            || insert.Step() != SqliteStatement::StepResult::Done || !insert.Reset())
+            return false;
+    }
+    return connection.Execute("COMMIT");
+}
+
+qint64 TableCount(const QString& file, Panel panel)
+{
+    SqliteConnection connection;
+    if (!connection.Open(file))
+        return -1;
+    SqliteStatement count(connection, "select count(*) from " + std::string(TableOf(panel)));
+    return count.Step() == SqliteStatement::StepResult::Row ? qint64(count.ColumnDouble(0)) : -1;
+}
+
+// Scrolls to the list's last entry, as a user drags the scroll bar down, until it holds at least
+// count entries; false when no more come.
+bool ScrollUntil(ListBox* list, int count)
+{
+    while (list->ItemCount() < count) {
+        const int before = list->ItemCount();
+        // The view asks for more once its scroll bar stands at the bottom of the new range.
+        const bool more = QTest::qWaitFor([&] {
+            list->scrollToBottom();
+            return list->ItemCount() > before;
+        });
+        if (!more)
+            return false;
+    }
+    return true;
+}
 
 // Runs the event loop until a panel's tick has rested; false when it still ticks after 20 s.
 // Not QTRY: its sleeps between checks let a 1-ms timer fire only every 10 ms or so.
@@ -59,6 +125,8 @@ class TestLibraryPanels : public QObject {
 
 private:
     std::unique_ptr<FreshProgramDirectory> m_directory;
+    // What the panels sent the main pane to, in order.
+    QStringList m_opened;
     QString File() const { return m_directory->LibraryFile(); }
 
     Form* OpenPanel(Panel panel)
@@ -82,11 +150,15 @@ private slots:
         QVERIFY(window);
         window->move(40, 30);
         SetCurrentPageTitle({});
+        m_opened.clear();
+        SetMainPaneAccess({ .address = [] { return QString(); },
+            .open = [this](const QString& address) { m_opened << address; } });
     }
 
     void cleanup()
     {
         DestroyWindows();
+        SetMainPaneAccess({});
         SetSeams({});
         m_directory.reset();
     }
@@ -199,12 +271,38 @@ private slots:
         MessageCatcher messages;
         Form* window = OpenPanel(panel);
         QVERIFY(window);
+        QSignalSpy resets(PanelList(panel)->model(), &QAbstractItemModel::modelReset);
         QVERIFY(Press(window, ClearLabelOf(panel)));
 
+        QTRY_COMPARE(resets.count(), 2); // the placeholder, then the refresh from the table
         QCOMPARE(TableRows(File(), TableOf(panel)), QStringList());
         QCOMPARE(TableRows(File(), TableOf(OtherPanel(panel))), kOtherRows);
         QCOMPARE(PanelEntries(panel), QStringList { PlaceholderOf(panel) });
         QCOMPARE(messages.Messages(), QStringList());
+    }
+
+    // The table stays locked past the busy time-out: the placeholder shown meanwhile gives way to
+    // the rows again, as the table still holds them.
+    void clearThatFails_data() { clear_data(); }
+
+    void clearThatFails()
+    {
+        QFETCH(Panel, panel);
+        QVERIFY(AddRows(File(), panel, { u"甲 @ 1"_s, u"乙 @ 2"_s }));
+        ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(100); });
+        Form* window = OpenPanel(panel);
+        QVERIFY(window);
+        const QStringList entries = PanelEntries(panel);
+        SqliteConnection writer;
+        QVERIFY(writer.Open(File()) && writer.Execute("BEGIN IMMEDIATE"));
+        QSignalSpy resets(PanelList(panel)->model(), &QAbstractItemModel::modelReset);
+
+        QVERIFY(Press(window, ClearLabelOf(panel)));
+        QTRY_COMPARE(resets.count(), 2); // the placeholder, then the refresh
+        writer.Close();
+
+        QCOMPARE(PanelEntries(panel), entries);
+        QCOMPARE(NamesOf(TableRows(File(), TableOf(panel))), (QStringList { u"甲"_s, u"乙"_s }));
     }
 
     void showAgainAndReopen_data() { clear_data(); }
@@ -330,6 +428,165 @@ private slots:
         window->removeEventFilter(&manager);
         main->move(main->pos() + QPoint(10, 10));
         QTRY_COMPARE(window->pos(), docked());
+    }
+
+    void largeTable_data()
+    {
+        QTest::addColumn<Panel>("panel");
+        QTest::newRow("history") << Panel::History;
+        QTest::newRow("favourites") << Panel::Favourites;
+    }
+
+    // Opening reads what is shown; scrolling reads on, in the list's order, without a gap or a
+    // repeat where one read ends and the next begins.
+    void largeTable()
+    {
+        QFETCH(Panel, panel);
+        QVERIFY(FillLargeTable(File(), panel));
+        MessageCatcher messages;
+        Form* window = OpenPanel(panel);
+        QVERIFY(window);
+        ListBox* list = PanelList(panel);
+        QCOMPARE(PanelEntries(panel).mid(0, 10), LargeEntries(panel, 0, 10));
+        QVERIFY2(list->ItemCount() < 1000, "the list holds what is shown, not the table");
+
+        QVERIFY(ScrollUntil(list, 300));
+        QCOMPARE(PanelEntries(panel).mid(0, 300), LargeEntries(panel, 0, 300));
+        QVERIFY(DoubleClickEntry(list, 250));
+        QCOMPARE(m_opened, QStringList { LargeUrl(LargeRowAt(panel, 250)) });
+        QCOMPARE(messages.Messages(), QStringList());
+
+        // What the list held goes with the panel.
+        const QPointer<QAbstractItemModel> entries = list->model();
+        QVERIFY(Press(window, CloseLabelOf(panel)));
+        QTRY_VERIFY(!entries);
+    }
+
+    void largeTableDelete_data()
+    {
+        QTest::addColumn<Panel>("panel");
+        QTest::addColumn<bool>("all");
+        QTest::newRow("history, 删除选中") << Panel::History << false;
+        QTest::newRow("favourites, 删除选中") << Panel::Favourites << false;
+        QTest::newRow("history, 删除全部") << Panel::History << true;
+        QTest::newRow("favourites, 删除全部") << Panel::Favourites << true;
+    }
+
+    void largeTableDelete()
+    {
+        QFETCH(Panel, panel);
+        QFETCH(bool, all);
+        QVERIFY(FillLargeTable(File(), panel));
+        QVERIFY(AddRows(File(), OtherPanel(panel), kOtherRows));
+        MessageCatcher messages;
+        Form* window = OpenPanel(panel);
+        QVERIFY(window);
+        ListBox* list = PanelList(panel);
+        QVERIFY(ScrollUntil(list, 200));
+        constexpr int kSelected = 150;
+        Select(list, kSelected);
+        QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+
+        QVERIFY(Press(window, all ? ClearLabelOf(panel) : DeleteLabelOf(panel)));
+
+        if (all) {
+            QTRY_COMPARE(resets.count(), 2); // the placeholder, then the refresh from the table
+            QCOMPARE(TableCount(File(), panel), 0);
+            QCOMPARE(PanelEntries(panel), QStringList { PlaceholderOf(panel) });
+        }
+        QCOMPARE(messages.Messages(), QStringList());
+        QCOMPARE(TableRows(File(), TableOf(OtherPanel(panel))), kOtherRows);
+        if (all)
+            return;
+        QCOMPARE(TableCount(File(), panel), kLargeTable - 1);
+        // Rebuilt from the table: the entry is gone and the rest close up.
+        QVERIFY(ScrollUntil(list, 200));
+        QCOMPARE(PanelEntries(panel).mid(0, 200),
+            LargeEntries(panel, 0, kSelected)
+                + LargeEntries(panel, kSelected + 1, 200 - kSelected));
+    }
+
+    void recordedFilmOnTop_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("replacedEntry"); // -1: none among the entries read
+        QTest::newRow("a film not in the history") << u"新片 It's"_s << -1;
+        QTest::newRow("a film listed further down")
+            << LargeName(LargeRowAt(Panel::History, 120)) << 120;
+        QTest::newRow("a film in the history not read into the list yet") << LargeName(5) << -1;
+    }
+
+    // A recorder writes a row while the panel is open, scrolled down, an entry selected: the
+    // film appears on top, the rest of the list stays as it was read, and the selection stays on
+    // the film the user picked.
+    void recordedFilmOnTop()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, replacedEntry);
+        FixtureServer server;
+        QVERIFY(server.Port() > 0);
+        server.OnBody(u"/detail1/new.html"_s,
+            "<html><head><title>" + EncodeGbk(title) + "</title></head></html>",
+            "text/html; charset=gbk");
+        QVERIFY(FillLargeTable(File(), Panel::History));
+        QVERIFY(OpenPanel(Panel::History));
+        ListBox* list = PanelList(Panel::History);
+        QVERIFY(ScrollUntil(list, 200));
+        constexpr int kSelected = 30;
+        Select(list, kSelected);
+        const int scrolledTo = list->verticalScrollBar()->value();
+        QStringList expected = PanelEntries(Panel::History);
+        if (replacedEntry >= 0)
+            expected.removeAt(replacedEntry);
+        expected.prepend(title);
+        QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+
+        const QString address = server.Address(u"/detail1/new.html"_s);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        QVERIFY(StartWorker([address, done] {
+            RecordHistoryEntryOf(address);
+            *done = true;
+        }));
+        QTRY_VERIFY(*done);
+        QTRY_COMPARE(inserted.count(), 1);
+
+        QCOMPARE(PanelEntries(Panel::History), expected);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(list->ItemText(list->SelectedIndex()),
+            LargeName(LargeRowAt(Panel::History, kSelected)));
+        QVERIFY(list->verticalScrollBar()->value() >= scrolledTo);
+        QCOMPARE(
+            TableCount(File(), Panel::History), kLargeTable + (title.startsWith(u"新"_s) ? 1 : 0));
+    }
+
+    void placeholder_data()
+    {
+        QTest::addColumn<Panel>("panel");
+        QTest::newRow("history") << Panel::History;
+        QTest::newRow("favourites") << Panel::Favourites;
+    }
+
+    // The placeholder stands for no row: a double-click leaves the main pane alone, and its text
+    // is read whole, on two lines where one is too narrow.
+    void placeholder()
+    {
+        QFETCH(Panel, panel);
+        QVERIFY(OpenPanel(panel));
+        ListBox* list = PanelList(panel);
+        QCOMPARE(PanelEntries(panel), QStringList { PlaceholderOf(panel) });
+        QVERIFY(DoubleClickEntry(list, 0));
+        QCOMPARE(m_opened, QStringList());
+
+        // Lines of the entry's width less the text's margins, each a font's height.
+        const QRect shown = list->ItemRect(0);
+        const QFontMetrics metrics(list->font());
+        const int perLine = shown.width() - 8;
+        const int lines = (metrics.horizontalAdvance(PlaceholderOf(panel)) + perLine - 1) / perLine;
+        QVERIFY2(shown.height() >= lines * metrics.height(),
+            qPrintable(u"%1 px tall for %2 lines of %3 px"_s.arg(shown.height())
+                           .arg(lines)
+                           .arg(metrics.height())));
     }
 
     void addToFavourites_data()

@@ -90,7 +90,7 @@ void TestWatchFlow::FilmPagesGoToTheTopOfTheHistory()
     // Double-clicking an entry opens it in the main pane, from any tab.
     QTest::mouseClick(m_window->Get<ImageButton>(u"电视"_s), Qt::LeftButton);
     auto* list = panel->Get<ListBox>(u"历史记录列表框"_s);
-    const QRect second = list->visualItemRect(list->item(1));
+    const QRect second = list->ItemRect(1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(Pane(u"主WEB窗口"_s)->Address(), m_program.server.SiteAddress() + u"detail1/2.html"_s);
