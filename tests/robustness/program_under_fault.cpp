@@ -436,9 +436,10 @@ void TestProgramUnderFault::LibraryFileFault()
 }
 
 // The program directory's library file was damaged before the start, which checks it as main()
-// does: a file SQLite cannot vouch for gives the messages of a missing library; an empty file or
-// one without the history and favourites tables is made whole, and the film page and a favourite
-// land in it.
+// does: a file SQLite cannot vouch for gives the messages of a missing library; a later version's
+// file is only read (the lists show, nothing is written, the add says it could not); an empty file
+// or one without the history and favourites tables is made whole, and the film page and a
+// favourite land in it.
 void TestProgramUnderFault::LibraryCheckedAtStart()
 {
     const QString kind = qEnvironmentVariable(kFaultVariable);
@@ -459,6 +460,29 @@ void TestProgramUnderFault::LibraryCheckedAtStart()
     const QString row = LibraryRow(u"片一"_s, address);
     const QString file = ProgramDirectory() + u"/sddc.cee"_s;
     window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(address);
+    if (kind == u"later version"_s) {
+        QStringList names;
+        for (const QString& stored : LibraryCheck(file).Rows(kHistoryTable))
+            names.prepend(stored.section(u" @ "_s, 0, 0));
+        QVERIFY2(WaitFor(u"the film page was fetched three times"_s,
+                     [&] { return server.Requests().count(kFilmPath) >= 3; }),
+            "the film page was not fetched for its title");
+        // A recorder that cannot write says nothing.
+        (void)QTest::qWaitFor(
+            [] { return QApplication::activeModalWidget() != nullptr; }, BusyTimeoutMs() + 2000);
+        MessageCatcher catcher;
+        QVERIFY(ClickButton(u"图形按钮1"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            PanelEntries(u"history panel"_s, u"历史记录列表框"_s), names, kHangBoundMs);
+        QAction* add = window->MenuItem(u"自定义右键"_s, u"加入收藏"_s);
+        QVERIFY(add);
+        add->trigger();
+        QCOMPARE(catcher.Messages(), QStringList { u"Tessik | 链接数据库失败"_s });
+        QVERIFY(!LibraryCheck(file).Rows(kHistoryTable).contains(row));
+        Report(u"case "_s + kind + u" done"_s);
+        PressCloseLabel();
+        return;
+    }
     QVERIFY2(WaitFor(u"the history row was there"_s,
                  [&] { return LibraryCheck(file).Rows(kHistoryTable).contains(row); }),
         "the film page was not recorded");

@@ -247,6 +247,8 @@ void TestLibraryFaults::LibraryFileCheckedAtStart_data()
     // What earlier builds left of an empty file once a film had played: the resume table alone.
     QTest::newRow("table-less") << u"table-less"_s << true;
     QTest::newRow("garbage-filled") << u"garbage-filled"_s << false;
+    // A later program's file: only read.
+    QTest::newRow("later version") << u"later version"_s << false;
 }
 
 void TestLibraryFaults::LibraryFileCheckedAtStart()
@@ -256,7 +258,11 @@ void TestLibraryFaults::LibraryFileCheckedAtStart()
     QTemporaryDir directory;
     QVERIFY(MakeProgramDirectory(directory.path()));
     const QString file = directory.filePath(u"sddc.cee"_s);
-    {
+    if (kind == u"later version"_s) {
+        LibraryCheck library(file, true);
+        QVERIFY(library.Execute(
+            ("PRAGMA user_version = " + std::to_string(kLibrarySchemaVersion + 1)).c_str()));
+    } else {
         QFile damaged(file);
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (kind == u"garbage-filled"_s)
@@ -278,8 +284,12 @@ void TestLibraryFaults::LibraryFileCheckedAtStart()
     if (!usable) {
         // Left for the user as it was, and said once why.
         QCOMPARE(FileBytes(file), bytesBefore);
-        QCOMPARE(run.output.count("working without a library"), 1);
-        QVERIFY(run.output.contains("is damaged"));
+        if (kind == u"later version"_s) {
+            QCOMPARE(run.output.count("is of a later version"), 1);
+        } else {
+            QCOMPARE(run.output.count("working without a library"), 1);
+            QVERIFY(run.output.contains("is damaged"));
+        }
         return;
     }
     LibraryCheck library(file);
