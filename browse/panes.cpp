@@ -6,6 +6,7 @@
 #include "ui/browser_pane.h"
 #include "ui/image_button.h"
 #include "ui/labels.h"
+#include "ui/lent_pane.h"
 #include "ui/program_directory.h"
 
 #include <QUrl>
@@ -79,7 +80,10 @@ void WriteStateRow(std::string_view row)
                 pane->SetAddress(BrowserPane::BlankAddress());
             break;
         case Column::Shown:
-            control->setVisible(cell == 'V');
+            // A pane lent to the mini player keeps showing there; it is written again when it
+            // comes back.
+            if (!LentOut(control))
+                control->setVisible(cell == 'V');
             break;
         case Column::Enabled:
             if (auto* button = qobject_cast<ImageButton*>(control))

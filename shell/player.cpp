@@ -4,6 +4,7 @@
 #include "browse/main_window_controls.h"
 #include "media/media_controls.h"
 #include "shell/chrome.h"
+#include "shell/mini_player.h"
 #include "shell/single_instance.h"
 #include "ui/browser_pane.h"
 #include "ui/form.h"
@@ -12,7 +13,7 @@
 
 void InstallPlayer(Form* window)
 {
-    InstallMediaControls(
+    CurrentVideo* video = InstallMediaControls(
         window, PlayPane(),
         [] {
             BrowserPane* fullscreen = FullscreenPane();
@@ -21,4 +22,5 @@ void InstallPlayer(Form* window)
                 BringToFront(front);
         },
         OnCloseLabelMouseDown);
+    InstallMiniPlayer(window, video);
 }

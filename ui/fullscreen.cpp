@@ -1,6 +1,7 @@
 #include "ui/fullscreen.h"
 
 #include "ui/browser_pane.h"
+#include "ui/pane_place.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -43,34 +44,13 @@ protected:
     void closeEvent(QCloseEvent*) override { LeaveFullscreen(); }
 };
 
-// Where the pane stood in its window, to put it back exactly there.
-struct Place {
-    QPointer<QWidget> parent;
-    QRect geometry;
-    // The sibling just in front of the pane; null when the pane was frontmost.
-    QPointer<QWidget> inFront;
-    QPointer<QWidget> focus;
-};
-
 QPointer<BrowserPane> g_pane;
 QPointer<FullscreenWindow> g_window;
-Place g_place;
-
-QWidget* SiblingInFront(const QWidget* widget)
-{
-    const QObjectList& siblings = widget->parentWidget()->children();
-    for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
-        auto* sibling = qobject_cast<QWidget*>(siblings.at(i));
-        if (sibling && !sibling->isWindow())
-            return sibling;
-    }
-    return nullptr;
-}
+PanePlace g_place;
 
 void Enter(BrowserPane* pane)
 {
-    g_place = { pane->parentWidget(), pane->geometry(), SiblingInFront(pane),
-        QApplication::focusWidget() };
+    g_place = PlaceOf(pane);
     auto* window = new FullscreenWindow;
     window->setWindowTitle(pane->window()->windowTitle());
     const QScreen* screen = pane->screen();
@@ -94,17 +74,8 @@ void PutBack()
     QPointer<FullscreenWindow> window = g_window;
     g_pane.clear();
     g_window.clear();
-    if (pane && g_place.parent) {
-        const bool hidden = pane->isHidden();
-        pane->setParent(g_place.parent);
-        pane->setGeometry(g_place.geometry);
-        if (g_place.inFront && g_place.inFront->parentWidget() == g_place.parent)
-            pane->stackUnder(g_place.inFront);
-        pane->setVisible(!hidden);
-        g_place.parent->activateWindow();
-        if (g_place.focus && g_place.focus->isVisible())
-            g_place.focus->setFocus();
-    }
+    if (pane)
+        PutBackAt(pane, g_place, !pane->isHidden());
     if (window) {
         window->hide();
         window->deleteLater();
