@@ -52,7 +52,10 @@ void OnMainPaneLoadComplete()
     // Also film pages that a redirect led to after the load began.
     if (address.contains(u"detail"_s))
         OfferAddToFavourites();
-    if (address.contains(u"detail1"_s)) {
+    // Only a page that loaded is recorded: one the engine could not load would give the history
+    // a name of nothing, or of an error page.
+    const BrowserPane* pane = MainPane();
+    if (address.contains(u"detail1"_s) && pane && pane->LastLoadSucceeded()) {
         if (g_filmPageLoaded)
             g_filmPageLoaded();
     }

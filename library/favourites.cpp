@@ -2,14 +2,18 @@
 #include "library/favourites.h"
 
 #include "library/current_page_title.h"
+#include "library/history_recorder.h"
 #include "library/library_controls.h"
 #include "library/library_lock.h"
 #include "library/library_paths.h"
 #include "library/library_schema.h"
+#include "library/main_pane_access.h"
 #include "library/recordset.h"
 #include "library/side_panels.h"
+#include "remote/title_text.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
+#include "ui/ui_thread.h"
 #include "ui/window_loader.h"
 
 #include <QPointer>
@@ -23,13 +27,11 @@ namespace {
 const QString kTitle = u"Tessik"_s;
 const QString kUnusableFile = u"链接数据库失败"_s;
 const QString kAlreadyAdded = u"对不起，该片您已经收藏过了"_s;
-}
 
-void AddToFavourites()
+// Stores (name, address) unless a favourite of that name is there already. The caller holds
+// LibraryLock; a name of nothing never comes here.
+void AddFavouriteLocked(const QString& name, const QString& address)
 {
-    // Recorders wait meanwhile, message boxes included; none of them waits for this thread while
-    // it holds the lock, so nothing deadlocks.
-    const std::lock_guard lock(LibraryLock);
     const QPointer<Form> window = MainWindow();
     if (!window)
         return;
@@ -45,14 +47,12 @@ void AddToFavourites()
             return;
     }
     recordset->Attach(connection);
-    // The title and the address it was fetched from: one page's, even once the pane has moved on.
-    const QString name = CurrentPageTitleLocked();
-    const QString address = CurrentPageTitleAddressLocked();
 
     // The look-up and the add in one write transaction: no other writer can slip the same name in
-    // between. Nothing is held while a message is up.
+    // between. Nothing is held while a message is up. A favourite stored before titles were
+    // cleaned counts by the name it is shown under.
     const bool looked = opened && connection->BeginTransaction()
-        && recordset->Run(LibraryStatement::FavouritesNameQuery, name);
+        && recordset->Run(LibraryStatement::FavouritesShownNameQuery, name);
     bool refresh = false;
     std::optional<qint64> added;
     if (!opened) {
@@ -86,4 +86,44 @@ void AddToFavourites()
         RefreshFavouritesPanelIfVisible();
     if (added)
         ShowAddedFavourite(*added, name);
+}
+
+void AddFavourite(const QString& name, const QString& address)
+{
+    // Recorders wait meanwhile, message boxes included; none of them waits for this thread while
+    // it holds the lock, so nothing deadlocks.
+    const std::lock_guard lock(LibraryLock);
+    AddFavouriteLocked(name, address);
+}
+
+} // namespace
+
+void AddToFavourites()
+{
+    {
+        const std::lock_guard lock(LibraryLock);
+        // The title and the address it was fetched from: one page's, even once the pane has moved
+        // on.
+        const QString name = NameFromTitle(CurrentPageTitleLocked());
+        if (!name.isEmpty()) {
+            AddFavouriteLocked(name, CurrentPageTitleAddressLocked());
+            return;
+        }
+    }
+    // No film page has given a title yet (a synopsis page reached first): the page now in the
+    // pane names the favourite, fetched as the history fetches it, off this thread. A page that
+    // gives no name adds nothing: a nameless favourite could be neither seen nor opened.
+    const QString address = AddressInMainPane();
+    const QPointer<Form> window = MainWindow();
+    if (address.trimmed().isEmpty() || !window)
+        return;
+    StartWorker([address, window] {
+        const QString name = FetchPageTitleOf(address);
+        if (name.isEmpty())
+            return;
+        PostToUiThread([name, address, window] {
+            if (window)
+                AddFavourite(name, address);
+        });
+    });
 }

@@ -48,8 +48,9 @@ std::optional<RecorderTarget> ReadRecorderTarget()
 QString FetchPageTitleOf(const QString& address)
 {
     const QString title = PageTitleAt(address);
-    // A download that ends after the program has begun to end leaves the globals alone.
-    if (!UiShuttingDown())
+    // A download that ends after the program has begun to end leaves the globals alone; a page
+    // that gives no name does not become the current page.
+    if (!title.isEmpty() && !UiShuttingDown())
         SetCurrentPageTitle(title, address);
     return title;
 }
@@ -63,6 +64,8 @@ void RecordHistoryEntryOf(const QString& address)
     // The download and the UI-thread read come first: a holder of LibraryLock never waits for the
     // UI thread or the network.
     const QString title = FetchPageTitleOf(address);
+    if (title.isEmpty())
+        return;
     const std::optional<RecorderTarget> target = ReadRecorderTarget();
     if (!target)
         return;

@@ -5,9 +5,10 @@
 
 #include <QString>
 
-// Downloads the page at address and cuts its title, then replaces CurrentPageTitle with it and
-// that address under LibraryLock and returns it; empty when the download fails. Worker threads
-// only: blocks on the network.
+// Downloads the page at address and cuts its title (PageTitleAt), then replaces CurrentPageTitle
+// with it and that address under LibraryLock and returns it. Empty, and CurrentPageTitle left as
+// it was, when the page gives no name (a failed download, an error status, a blank title). Worker
+// threads only: blocks on the network.
 QString FetchPageTitleOf(const QString& address);
 // FetchPageTitleOf the main pane's address, read once on the UI thread. Worker threads only.
 QString FetchPageTitle();
@@ -17,10 +18,10 @@ void AddToHistory();
 
 // Fetches the title of the page at address, then, holding LibraryLock for the database steps
 // only, writes the history row (title, address) on the main window's 历史数据库连接 and 记录集:
-// the title's row, if any, gives way to a new one with the newest id. Afterwards asks the UI
-// thread, without waiting, to show the new row on top of the history panel's list if it is open.
-// Nothing happens when the main window is gone or the file cannot be used, and nothing is shown.
-// Worker threads only.
+// the title's row, if any, gives way to a new one with the newest id. A page that gives no name
+// is not recorded. Afterwards asks the UI thread, without waiting, to show the new row on top of
+// the history panel's list if it is open. Nothing happens when the main window is gone or the
+// file cannot be used, and nothing is shown. Worker threads only.
 void RecordHistoryEntryOf(const QString& address);
 // RecordHistoryEntryOf the main pane's address, read once on the UI thread. Worker threads only.
 void RecordHistoryEntry();

@@ -3,10 +3,12 @@
 
 #include "library/library_schema.h"
 #include "library/recordset.h"
+#include "remote/title_text.h"
 
 bool WriteHistoryRow(DatabaseConnection& connection, Recordset& recordset, const QString& path,
-    const QString& title, const QString& url, qint64* writtenId)
+    const QString& rawTitle, const QString& url, qint64* writtenId)
 {
+    const QString title = CleanTitle(rawTitle);
     recordset.Close();
     connection.Close();
     if (!connection.Open(path))
@@ -15,12 +17,14 @@ bool WriteHistoryRow(DatabaseConnection& connection, Recordset& recordset, const
 
     // The delete and the add land together or not at all: a failure or a kill between them must
     // not cost the row that was there.
-    bool ok
-        = connection.BeginTransaction() && recordset.Run(LibraryStatement::HistoryNameQuery, title);
+    // Rows stored before titles were cleaned give way by the name they are shown under, so one
+    // title never shows twice.
+    bool ok = connection.BeginTransaction()
+        && recordset.Run(LibraryStatement::HistoryShownNameQuery, title);
     if (ok && recordset.RecordCount() > 0) {
-        ok = recordset.Run(LibraryStatement::HistoryNameDelete, title);
+        ok = recordset.Run(LibraryStatement::HistoryShownNameDelete, title);
         recordset.Update();
-        ok = ok && recordset.Run(LibraryStatement::HistoryNameQuery, title);
+        ok = ok && recordset.Run(LibraryStatement::HistoryShownNameQuery, title);
     }
     if (ok) {
         recordset.AddRow();

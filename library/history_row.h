@@ -6,8 +6,9 @@
 class DatabaseConnection;
 class Recordset;
 
-// Closes both controls, opens connection on path and, in one transaction, replaces any row named
-// title by a new row (title, url) with the newest id. True when the row is stored; on any failure
+// Closes both controls, opens connection on path and, in one transaction, replaces every row shown
+// under the cleaned title (CleanTitle; rows stored before titles were cleaned included) by one new
+// row (cleaned title, url) with the newest id. True when the row is stored; on any failure
 // (file not usable, locked past the busy time-out, a failed statement, a kill midway) the table is
 // left as it was, so no row is ever lost; the new row's id goes to writtenId when given. Both
 // controls are closed again on return. The caller owns

@@ -39,6 +39,9 @@ const std::vector<RecordsetStatement>& RecordsetStatements()
         const auto byName = [](std::string_view verb, std::string_view table) {
             return Join({ verb, table, " where ", kNameColumn, " = ?1" });
         };
+        const auto byShownName = [](std::string_view verb, std::string_view table) {
+            return Join({ verb, table, " where shown_title(", kNameColumn, ") = ?1" });
+        };
         return std::vector<RecordsetStatement> {
             { HistoryList, ListTable::History, true, false, ListQuery(ListTable::History) },
             { FavouritesList, ListTable::Favourites, true, false,
@@ -58,6 +61,12 @@ const std::vector<RecordsetStatement>& RecordsetStatements()
             { FavouritesPage, ListTable::Favourites, true, false,
                 Join({ "select * from ", favourites, " where ", kIdColumn, " > ?1 ORDER BY ",
                     kIdColumn, " limit ?2" }) },
+            { HistoryShownNameQuery, ListTable::History, true, true,
+                byShownName("select * from ", history) },
+            { HistoryShownNameDelete, ListTable::History, false, true,
+                byShownName("delete from ", history) },
+            { FavouritesShownNameQuery, ListTable::Favourites, true, true,
+                byShownName("select * from ", favourites) },
         };
     }();
     return statements;

@@ -62,6 +62,12 @@ enum class LibraryStatement {
     // gives the list query.
     HistoryPage, // select * from 历史记录 where id < ?1 ORDER BY id DESC limit ?2
     FavouritesPage, // select * from 我的收藏 where id > ?1 ORDER BY id limit ?2
+    // The same by the name a row is shown under (the SQL function shown_title, sqlite.h), so that
+    // a row stored before titles were cleaned counts as the title it shows. These read the whole
+    // table.
+    HistoryShownNameQuery, // select * from 历史记录 where shown_title(电影名称) = ?1
+    HistoryShownNameDelete, // delete from 历史记录 where shown_title(电影名称) = ?1
+    FavouritesShownNameQuery, // select * from 我的收藏 where shown_title(电影名称) = ?1
 };
 
 // Every LibraryStatement, in declaration order.

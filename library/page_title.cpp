@@ -3,6 +3,7 @@
 
 #include "remote/download.h"
 #include "remote/page_text.h"
+#include "remote/title_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,5 +30,5 @@ QString PageTitleAt(const QString& address)
     const DownloadResult page = Download(address, limits);
     if (!page.ok)
         return {};
-    return CutTitle(DecodePageText(page.body, page.contentType));
+    return NameFromTitle(CutTitle(DecodePageText(page.body, page.contentType)));
 }

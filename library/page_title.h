@@ -10,6 +10,8 @@
 QString CutTitle(const QString& page);
 
 // Downloads address (a film page may be large: kPageMaxBytes), decodes it by the character set it
-// declares (HTTP header, then <meta>, GBK when none) and cuts its title; empty when the download
-// fails. Any thread but the UI thread: blocks on the network up to the download time-out.
+// declares (HTTP header, then <meta>, GBK when none) and cuts its title, cleaned (NameFromTitle)
+// for showing and passing on. Empty when there is no name to give: the download failed or answered
+// an error status, or the title is empty or only white space. Any thread but the UI thread: blocks
+// on the network up to the download time-out.
 QString PageTitleAt(const QString& address);

@@ -33,6 +33,12 @@ public:
         return dock ? dock : new PanelDock(panel);
     }
 
+    static bool IsAway(const Form* panel)
+    {
+        const PanelDock* dock = Docks().value(panel);
+        return dock && dock->m_awayWithMain;
+    }
+
     void Follow()
     {
         if (!m_main && !Watch(MainWindow()))
@@ -65,6 +71,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::WindowStateChange && watched == m_main) {
+            FollowMinimised();
+            return false;
+        }
         const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
         if (moved && watched == m_main) {
             m_putBacks = 0;
@@ -80,6 +90,29 @@ protected:
     }
 
 private:
+    // A panel goes with the main window when it is minimised, by whatever means, and comes back
+    // with it, without taking the activation from it.
+    void FollowMinimised()
+    {
+        if (m_main->isMinimized()) {
+            if (m_panel->isVisible()) {
+                m_awayWithMain = true;
+                m_panel->hide();
+            }
+            return;
+        }
+        if (!m_awayWithMain)
+            return;
+        m_awayWithMain = false;
+        const bool quiet = m_panel->testAttribute(Qt::WA_ShowWithoutActivating);
+        m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_panel->show();
+        m_panel->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+        m_putBacks = 0;
+        Wake();
+        Follow();
+    }
+
     static QHash<const Form*, PanelDock*>& Docks()
     {
         static QHash<const Form*, PanelDock*> docks;
@@ -108,6 +141,7 @@ private:
     QPointer<QTimer> m_tick;
     int m_stillTicks = 0;
     int m_putBacks = 0;
+    bool m_awayWithMain = false;
     QPointer<Form> m_main;
 };
 
@@ -120,3 +154,5 @@ void DockPanel(Form* panel)
     if (panel)
         PanelDock::Of(panel)->Follow();
 }
+
+bool PanelAwayWithMainWindow(const Form* panel) { return panel && PanelDock::IsAway(panel); }

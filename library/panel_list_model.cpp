@@ -3,6 +3,7 @@
 
 #include "library/library_paths.h"
 #include "library/library_schema.h"
+#include "remote/title_text.h"
 #include "ui/list_box.h"
 
 #include <limits>
@@ -83,15 +84,18 @@ int PanelListModel::ShowWrittenRow(qint64 id, const QString& name)
         }
         return -1;
     }
+    // Rows are of one title when they show as one: a row stored before titles were cleaned gave
+    // way to the new one like a row of the very same name.
+    const QString shown = CleanTitle(name);
     for (const Entry& entry : m_entries) {
-        if (entry.name == name && !Before(id, entry) && entry.id != id)
+        if (CleanTitle(entry.name) == shown && !Before(id, entry) && entry.id != id)
             return -1; // a later row of that name is shown already
         if (entry.id == id)
             return -1; // read with its page meanwhile
     }
     // The row it replaced (the name is a row's key; a file from elsewhere may hold it twice).
     for (size_t i = m_entries.size(); i-- > 0;) {
-        if (m_entries[i].name == name) {
+        if (CleanTitle(m_entries[i].name) == shown) {
             beginRemoveRows({}, int(i), int(i));
             m_entries.erase(m_entries.begin() + qsizetype(i));
             endRemoveRows();
@@ -121,7 +125,9 @@ QVariant PanelListModel::data(const QModelIndex& index, int role) const
         return {};
     const bool placeholder = IsPlaceholder(index.row());
     switch (role) {
+    // Shown as a title is now, whatever a row stored before holds; looked up by what it holds.
     case Qt::DisplayRole:
+        return placeholder ? m_source.placeholder : CleanTitle(m_entries[size_t(index.row())].name);
     case ListBox::kEntryTextRole:
         return placeholder ? m_source.placeholder : m_entries[size_t(index.row())].name;
     case ListBox::kPlaceholderRole:

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+// An entry shows its row's name cleaned (CleanTitle) and stands for the name as stored, which
+// handlers look the row up by (ListBox::kEntryTextRole).
 // Opening the panel reads one page, whatever the size of the table; scrolling to the last entry
 // read asks for the next. Each read is one query through the id's index on the panel's own
 // connection and recordset, opened for it unless already open. So what the list holds is what has
@@ -35,7 +37,8 @@ public:
     // Drops every entry for the placeholder alone, reading nothing: what an emptied table shows.
     void ShowPlaceholder();
     // A row just written to the table (id, name): it takes the place its id gives it among the
-    // entries read, and an entry of the same name with a smaller id (the row it replaced) goes.
+    // entries read, and an entry shown under the same name with a smaller id (the row it replaced)
+    // goes.
     // Nothing when an entry of that name and a larger or equal id is there already, or when its
     // place lies beyond the entries read (it is read with its page). A placeholder list is
     // reloaded. Returns the entry's row, or -1 when it shows none.

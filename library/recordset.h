@@ -21,9 +21,9 @@ public:
     explicit DatabaseConnection(QObject* parent = nullptr);
     ~DatabaseConnection() override;
 
-    // Opens the existing file at path; true when open, and an open
-    // connection stays on its file and succeeds. Blocks up to the busy time-out while another
-    // connection locks the file.
+    // Opens the existing file at path, with the SQL function shown_title at hand; true when open,
+    // and an open connection stays on its file and succeeds. Blocks up to the busy time-out while
+    // another connection locks the file.
     bool Open(const QString& path);
     // Closes the connection, rolling back a transaction that was not committed; nothing when not
     // open.

@@ -129,7 +129,8 @@ void RefreshSidePanel(const SidePanel& panel)
 void RefreshSidePanelIfVisible(const SidePanel& panel)
 {
     const Form* window = FindWindow(panel.window);
-    if (window && window->isVisible())
+    // A panel away with the minimised main window is still open: it comes back up to date.
+    if (window && (window->isVisible() || PanelAwayWithMainWindow(window)))
         RefreshSidePanel(panel);
 }
 

@@ -2,6 +2,7 @@
 #include "library/sqlite.h"
 
 #include "library/library_paths.h"
+#include "remote/title_text.h"
 #include "seams/test_seams.h"
 
 #include <QFile>
@@ -25,11 +26,31 @@ bool CanReadSchema(sqlite3* db)
     return read;
 }
 
+void ShownTitle(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(arguments[0]));
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const qsizetype units = sqlite3_value_bytes16(arguments[0]) / qsizetype(sizeof(char16_t));
+    const QString shown = CleanTitle(QString::fromUtf16(text, units));
+    sqlite3_result_text16(
+        context, shown.utf16(), int(shown.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 qint64 SqliteConnection::LastInsertRowId() const
 {
     return m_db ? qint64(sqlite3_last_insert_rowid(m_db)) : 0;
+}
+
+void AddShownTitleFunction(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "shown_title", 1,
+        SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, &ShownTitle, nullptr,
+        nullptr, nullptr);
 }
 
 int BusyTimeoutMs() { return int(Seams().busyTimeout.count()); }
@@ -65,6 +86,7 @@ bool SqliteConnection::Open(const QString& path, int busyTimeoutMs)
         sqlite3_close(db);
         return false;
     }
+    AddShownTitleFunction(db);
     m_db = db;
     return true;
 }

@@ -12,6 +12,11 @@ struct sqlite3_stmt;
 // before it fails. Any thread.
 int BusyTimeoutMs();
 
+// Gives a connection the SQL function shown_title(text): the name a stored title is shown under
+// (CleanTitle; NULL stays NULL), callable only from statements, never from a trigger or a view
+// that a file brings along. Every SqliteConnection has it; a raw handle gets it here. Any thread.
+void AddShownTitleFunction(sqlite3* db);
+
 class SqliteConnection {
 public:
     SqliteConnection() = default;

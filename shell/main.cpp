@@ -47,7 +47,9 @@ int main(int argc, char** argv)
     RestorePlatformEnvironment(platform);
     ReportPlatformLimits();
     SetProgramIdentity();
-    QApplication::setApplicationDisplayName(u"Tessik"_s);
+    // No display name: Qt would add it to every window title it gives the window system ("版权申明
+    // — Tessik"), where each window's title is exactly its own. The main window's caption is the
+    // program's name already.
     // Lets a Wayland desktop match the window with the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSIK_APP_ID));
     QApplication::setWindowIcon(QIcon(u":/images/icon/tessik-128.png"_s));

@@ -27,12 +27,13 @@ BrowserPane::BrowserPane(QWidget* parent)
         if (onLoadBegins)
             onLoadBegins();
     });
-    connect(this, &QWebEngineView::loadFinished, this, [this] {
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (m_noticeLoading) {
             m_noticeLoading = false;
             m_noticeShown = true;
             return;
         }
+        m_lastLoadSucceeded = ok;
         if (onLoadComplete)
             onLoadComplete();
     });

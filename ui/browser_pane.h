@@ -33,6 +33,10 @@ public:
     // new-window event.
     QString LinkAddress() const { return m_linkAddress; }
 
+    // Whether the last load that completed showed its page: false for a page the engine could not
+    // load (connection refused, name not found, certificate refused, stopped midway).
+    bool LastLoadSucceeded() const { return m_lastLoadSucceeded; }
+
     std::function<void()> onLoadBegins;
     std::function<void()> onLoadComplete;
     // false: no window opens (the handler dealt with it); no result: the pane's own handling,
@@ -66,4 +70,5 @@ private:
     // load events stay quiet for them.
     bool m_noticeLoading = false;
     bool m_noticeShown = false;
+    bool m_lastLoadSucceeded = false;
 };

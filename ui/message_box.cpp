@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 void ShowMessage(const QString& text, const QString& title)
 {
-    QMessageBox box(QMessageBox::NoIcon,
-        title.isEmpty() ? QApplication::applicationDisplayName() : title, text, QMessageBox::Ok,
-        QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? u"Tessik"_s : title, text,
+        QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

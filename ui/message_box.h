@@ -4,5 +4,6 @@
 #include <QString>
 
 // Shows the text and returns when the user has closed the box. UI thread; runs a modal loop.
-// An empty title leaves the box with the program's own name.
+// An empty title gives the box the program's own name, "Tessik". The window system gets the title
+// exactly as given.
 void ShowMessage(const QString& text, const QString& title = {});

@@ -89,13 +89,14 @@ inline ListBox* PanelList(Panel panel)
     return window ? window->Get<ListBox>(ListNameOf(panel)) : nullptr;
 }
 
+// The entries as the list shows them.
 inline QStringList Entries(const ListBox* list)
 {
-    if (!list)
+    if (!list || !list->model())
         return { QStringLiteral("<no panel>") };
     QStringList entries;
     for (int i = 0; i < list->ItemCount(); ++i)
-        entries << list->ItemText(i);
+        entries << list->model()->index(i, 0).data(Qt::DisplayRole).toString();
     return entries;
 }
 
@@ -159,15 +160,6 @@ inline QStringList NamesOf(const QStringList& rows)
     for (const QString& row : rows)
         names << row.section(QStringLiteral(" @ "), 0, 0);
     return names;
-}
-
-// "<program>" in an expected message stands for the program's own name, the title of a box
-// that has none of its own.
-inline QStringList WithProgramName(QStringList messages)
-{
-    for (QString& m : messages)
-        m.replace(QStringLiteral("<program>"), QApplication::applicationDisplayName());
-    return messages;
 }
 
 // Closes and destroys every window a test made, so the next one starts from none.

@@ -31,11 +31,20 @@ Q_DECLARE_METATYPE(Panel)
 namespace {
 
 constexpr int kRecorderTimeoutMs = 30000;
+const QString kHistoryPlaceholder = u"您还没有任何查看电影"_s;
+const QString kFavouritesPlaceholder = u"您还没有任何收藏"_s;
 
 // A page of the video site as it is served: GBK, no declared character set.
 QByteArray FilmPage(const QString& title)
 {
     return "<html><head><title>" + EncodeGbk(title) + "</title></head><body>film</body></html>";
+}
+
+// A page that declares UTF-8, so any character reaches its title.
+QByteArray Utf8FilmPage(const QString& title)
+{
+    return "<html><head><meta charset=\"utf-8\"><title>" + title.toUtf8()
+        + "</title></head><body>film</body></html>";
 }
 
 // Runs RecordHistoryEntry on a thread of its own; the flag says when it has returned.
@@ -156,6 +165,8 @@ private slots:
         Serve(u"/detail1/gone-a.html"_s, "<title>Not Found</title>", 404);
         Serve(u"/detail1/gone-b.html"_s, "<title>Not Found</title>", 404);
         Serve(u"/other.html"_s, "<html><title>other</title></html>");
+        Serve(u"/detail/intro.html"_s, FilmPage(u"剧情介绍片"_s));
+        Serve(u"/detail/untitled.html"_s, "<html><body>no title</body></html>");
         Serve(u"/detail1/slow.html"_s, FilmPage(u"慢片"_s), 200, true);
         // The server sees paths decoded.
         Serve(u"/detail1/7 b.html"_s, FilmPage(u"片7b"_s));
@@ -197,22 +208,26 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("current"); // CurrentPageTitle afterwards
 
-        QTest::newRow("GBK page without a declared charset") << u"/detail1/3.html"_s << u"片3"_s;
-        QTest::newRow("page that is not there: empty") << u"/detail1/gone-a.html"_s << QString();
+        QTest::newRow("GBK page without a declared charset")
+            << u"/detail1/3.html"_s << u"片3"_s << u"片3"_s;
+        QTest::newRow("page that is not there: empty, the current title kept")
+            << u"/detail1/gone-a.html"_s << QString() << u"earlier"_s;
     }
 
     void fetchPageTitle()
     {
         QFETCH(QString, path);
         QFETCH(QString, title);
+        QFETCH(QString, current);
         SetCurrentPageTitle(u"earlier"_s);
         QVERIFY(LoadInMainPane(m_server.Address(path)));
 
         const auto fetched = StartTitleFetch();
         QTRY_VERIFY_WITH_TIMEOUT(fetched->load(), kRecorderTimeoutMs);
         QCOMPARE(*fetched->load(), title);
-        QCOMPARE(CurrentPageTitle(), title);
+        QCOMPARE(CurrentPageTitle(), current);
         QCOMPARE(Downloads(), QStringList { path });
         delete fetched->load();
     }
@@ -230,9 +245,12 @@ private slots:
         QTest::newRow("two pages with one title: the later address")
             << QStringList { u"/detail1/same-a.html"_s, u"/detail1/same-b.html"_s }
             << QStringList { u"同名 @ /detail1/same-b.html"_s };
-        QTest::newRow("pages that fail: the empty name, the later address")
+        QTest::newRow("title downloads answered 404: nothing recorded")
             << QStringList { u"/detail1/gone-a.html"_s, u"/detail1/gone-b.html"_s }
-            << QStringList { u" @ /detail1/gone-b.html"_s };
+            << QStringList();
+        QTest::newRow("a film page, then one whose title download fails: the film only")
+            << QStringList { u"/detail1/1.html"_s, u"/detail1/gone-a.html"_s }
+            << QStringList { u"片1 @ /detail1/1.html"_s };
     }
 
     // One recorder after another, with the history panel open: each new entry shows first.
@@ -245,14 +263,17 @@ private slots:
         for (const QString& page : pages) {
             QVERIFY(LoadInMainPane(m_server.Address(page)));
             QVERIFY(RecordNow());
-            QTRY_COMPARE(PanelEntries(Panel::History).value(0), CurrentPageTitle());
+            const QString newest = CurrentPageTitle();
+            QTRY_COMPARE(PanelEntries(Panel::History).value(0),
+                newest.isEmpty() ? kHistoryPlaceholder : newest);
         }
         QStringList stored = TableRows(File(), "历史记录");
         for (QString& row : stored)
             row.remove(m_server.Address({}));
         std::reverse(stored.begin(), stored.end());
         QCOMPARE(stored, rows);
-        QTRY_COMPARE(PanelEntries(Panel::History), NamesOf(rows));
+        QTRY_COMPARE(PanelEntries(Panel::History),
+            rows.isEmpty() ? QStringList { kHistoryPlaceholder } : NamesOf(rows));
         QCOMPARE(messages.Messages(), QStringList());
     }
 
@@ -438,6 +459,146 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kRecorderTimeoutMs);
         QCOMPARE(MainPane()->url(), QUrl(film));
         QCOMPARE(m_server.Requests().count(address), before + 1);
+    }
+
+    // Whatever a page puts in its title, the history, the favourites and the panels get a name
+    // that shows what it says: no control characters, no reordering, no endless text.
+    void titlesThroughTheLibrary_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("NUL") << u"霸王"_s + QChar(0) + u"别姬"_s << u"霸王别姬"_s;
+        QTest::newRow("C1 and escape") << u"霸王\x85\x9B"_s + u"别姬\x1B[0m"_s << u"霸王别姬[0m"_s;
+        QTest::newRow("right-to-left override")
+            << u"\u202Eevil\u202C txt.exe"_s << u"evil txt.exe"_s;
+        QTest::newRow("isolates") << u"\u2066甲\u2069\u2067乙\u2069"_s << u"甲乙"_s;
+        QTest::newRow("100 000 characters") << QString(100000, u'长') << QString(256, u'长');
+        QTest::newRow("markup kept as text") << u"<b>粗</b> &lt;"_s << u"<b>粗</b> &lt;"_s;
+        QTest::newRow("a line break kept") << u"上集\r\n下集"_s << u"上集\r\n下集"_s;
+        QTest::newRow("only control characters: nothing stored")
+            << u"\x01\x02\u202E"_s << QString();
+    }
+
+    void titlesThroughTheLibrary()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        // The server sees the path decoded; the pane and the rows hold it escaped.
+        const QString path
+            = u"/detail1/title-%1.html"_s.arg(QString::fromUtf8(QTest::currentDataTag()));
+        Serve(path, Utf8FilmPage(title));
+        const QString address = m_server.Address(QString::fromLatin1(QUrl(path).toEncoded()));
+        MessageCatcher messages;
+        QVERIFY(OpenPanel(Panel::History));
+        QVERIFY(LoadInMainPane(address));
+        QVERIFY(RecordNow());
+        QCOMPARE(CurrentPageTitle(), name);
+        m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
+        // A page that gives no name would be fetched once more for the add; none is stored.
+        if (name.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(Downloads().size(), 2, kRecorderTimeoutMs);
+
+        const QStringList rows
+            = name.isEmpty() ? QStringList() : QStringList { name + u" @ "_s + address };
+        QCOMPARE(TableRows(File(), "历史记录"), rows);
+        QCOMPARE(TableRows(File(), "我的收藏"), rows);
+        QTRY_COMPARE(PanelEntries(Panel::History),
+            name.isEmpty() ? QStringList { kHistoryPlaceholder } : QStringList { name });
+        QVERIFY(OpenPanel(Panel::Favourites));
+        QCOMPARE(PanelEntries(Panel::Favourites),
+            name.isEmpty() ? QStringList { kFavouritesPlaceholder } : QStringList { name });
+        QCOMPARE(messages.Messages(), QStringList());
+    }
+
+    // Rows stored before titles were cleaned are shown as a title is now, and the entry still
+    // reaches its own row: opened, deleted, or replaced when the page is recorded again.
+    void storedRowsShownCleaned_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("right-to-left override")
+            << u"\u202Eevil\u202C txt.exe"_s << u"evil txt.exe"_s;
+        QTest::newRow("NUL") << u"霸王"_s + QChar(0) + u"别姬"_s << u"霸王别姬"_s;
+        QTest::newRow("long") << QString(1000, u'长') << QString(256, u'长');
+    }
+
+    void storedRowsShownCleaned()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        const QString path
+            = u"/detail1/stored-%1.html"_s.arg(QString::fromUtf8(QTest::currentDataTag()));
+        Serve(path, Utf8FilmPage(stored));
+        const QString address = m_server.Address(QString::fromLatin1(QUrl(path).toEncoded()));
+        const QString old = stored + u" @ "_s + Page(1);
+        QVERIFY(AddRows(File(), Panel::History, { u"片2 @ "_s + Page(2), old }));
+        QVERIFY(AddRows(File(), Panel::Favourites, { old }));
+        MessageCatcher messages;
+
+        // Shown cleaned, and opened by the row's own address.
+        QVERIFY(OpenPanel(Panel::Favourites));
+        QCOMPARE(PanelEntries(Panel::Favourites), QStringList { shown });
+        QVERIFY(DoubleClickEntry(PanelList(Panel::Favourites), 0));
+        QCOMPARE(MainPane()->Address(), Page(1));
+        // The same title again is refused as the favourite it shows as.
+        SetCurrentPageTitle(shown, address);
+        m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
+        QCOMPARE(messages.Messages(), QStringList { u"Tessik | 对不起，该片您已经收藏过了"_s });
+        QCOMPARE(TableRows(File(), "我的收藏"), QStringList { old });
+        // Deleted by the entry.
+        Select(PanelList(Panel::Favourites), 0);
+        QVERIFY(Press(FindWindow(kFavouritesPanelName), DeleteLabelOf(Panel::Favourites)));
+        QCOMPARE(TableRows(File(), "我的收藏"), QStringList());
+
+        // Recording the page again replaces the old row: one entry, the newest, the new address.
+        QVERIFY(OpenPanel(Panel::History));
+        QCOMPARE(PanelEntries(Panel::History), (QStringList { shown, u"片2"_s }));
+        QVERIFY(LoadInMainPane(address));
+        QVERIFY(RecordNow());
+        QCOMPARE(TableRows(File(), "历史记录"),
+            (QStringList { u"片2 @ "_s + Page(2), shown + u" @ "_s + address }));
+        QTRY_COMPARE(PanelEntries(Panel::History), (QStringList { shown, u"片2"_s }));
+        QCOMPARE(messages.Messages(), QStringList { u"Tessik | 对不起，该片您已经收藏过了"_s });
+    }
+
+    // A synopsis page reached before any film page: the favourite takes the title of the page
+    // in the pane, downloaded off the UI thread; a page that gives none adds nothing.
+    void favouriteBeforeAnyFilmPage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name"); // empty: nothing stored
+
+        QTest::newRow("synopsis page") << u"/detail/intro.html"_s << u"剧情介绍片"_s;
+        QTest::newRow("page without a title") << u"/detail/untitled.html"_s << QString();
+        QTest::newRow("title download answers 404") << u"/detail1/gone-a.html"_s << QString();
+    }
+
+    void favouriteBeforeAnyFilmPage()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QVERIFY(LoadInMainPane(m_server.Address(path)));
+        MessageCatcher messages;
+        m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
+        QCOMPARE(TableRows(File(), "我的收藏"), QStringList()); // not yet: the title is on its way
+        QTRY_COMPARE_WITH_TIMEOUT(Downloads(), QStringList { path }, kRecorderTimeoutMs);
+        const QStringList rows = name.isEmpty()
+            ? QStringList()
+            : QStringList { name + u" @ "_s + m_server.Address(path) };
+        QTRY_COMPARE_WITH_TIMEOUT(TableRows(File(), "我的收藏"), rows, kRecorderTimeoutMs);
+        QCOMPARE(CurrentPageTitle(), name);
+        // A second add of the same page finds the name now current: refused as a duplicate.
+        if (!name.isEmpty()) {
+            m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
+            QCOMPARE(messages.Messages(), QStringList { u"Tessik | 对不起，该片您已经收藏过了"_s });
+        } else {
+            QTest::qWait(0);
+            QCOMPARE(TableRows(File(), "我的收藏"), QStringList());
+            QCOMPARE(messages.Messages(), QStringList());
+        }
+        QCOMPARE(TableRows(File(), "我的收藏"), rows);
     }
 
     void openEntry_data()

@@ -604,8 +604,11 @@ private slots:
             << QStringList { u"甲"_s, u"It's"_s };
         QTest::newRow("a title differing only in a quote is another")
             << rows << u"Its"_s << QStringList() << QStringList { u"甲"_s, u"It's"_s, u"Its"_s };
-        QTest::newRow("no title fetched yet: the empty name, like any other")
-            << rows << QString() << QStringList() << QStringList { u"甲"_s, u"It's"_s, QString() };
+        // Without a page in the pane there is nothing to name it by.
+        QTest::newRow("no title fetched yet and no page: nothing stored")
+            << rows << QString() << QStringList() << QStringList { u"甲"_s, u"It's"_s };
+        QTest::newRow("a blank title is no name: nothing stored")
+            << rows << u" \r\n"_s << QStringList() << QStringList { u"甲"_s, u"It's"_s };
     }
 
     void addToFavourites()
@@ -642,7 +645,7 @@ private slots:
         const QString favourites = u"favourites panel"_s;
         const QString add = u"add favourite"_s;
         const QStringList noPanel;
-        const QString unusableHistory = u"<program> | 连接数据库失败"_s;
+        const QString unusableHistory = u"Tessik | 连接数据库失败"_s;
         const QString unusableAdd = u"Tessik | 链接数据库失败"_s;
         const struct {
             Damage damage;
@@ -714,7 +717,7 @@ private slots:
             MainWindow()->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
         writer.Close();
 
-        QCOMPARE(catcher.Messages(), WithProgramName(messages));
+        QCOMPARE(catcher.Messages(), messages);
         if (operation == u"history panel"_s)
             QCOMPARE(PanelEntries(Panel::History), entries);
         if (operation == u"favourites panel"_s)

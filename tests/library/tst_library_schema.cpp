@@ -4,6 +4,7 @@
 #include "library/library_file.h"
 #include "library/library_schema.h"
 #include "library/library_upgrade.h"
+#include "library/sqlite.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -26,6 +27,9 @@ public:
         const QByteArray path = QFile::encodeName(m_directory.path() + u"/sddc.cee"_s);
         if (m_directory.isValid() && MakeLibraryFile(path.toStdString(), error))
             sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        // As every connection of the program has it.
+        if (m_db)
+            AddShownTitleFunction(m_db);
     }
     ~FreshFile() { sqlite3_close(m_db); }
     sqlite3* Db() const { return m_db; }

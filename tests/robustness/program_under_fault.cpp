@@ -410,8 +410,7 @@ void TestProgramUnderFault::LibraryFileFault()
         QTest::qWaitFor([] { return FindWindow(u"history panel"_s) != nullptr; }, kHangBoundMs));
     QTRY_COMPARE_WITH_TIMEOUT(PanelEntries(u"history panel"_s, u"历史记录列表框"_s),
         QStringList { kHistoryPlaceholder }, kHangBoundMs);
-    QCOMPARE(catcher.Messages(),
-        QStringList { QApplication::applicationDisplayName() + u" | 连接数据库失败"_s });
+    QCOMPARE(catcher.Messages(), QStringList { u"Tessik | 连接数据库失败"_s });
     Report(u"the history panel said so %1 ms after the press"_s.arg(sinceAsked.elapsed()));
 
     sinceAsked.restart();
@@ -427,8 +426,7 @@ void TestProgramUnderFault::LibraryFileFault()
     add->trigger();
     Report(u"adding the favourite took %1 ms"_s.arg(sinceAsked.elapsed()));
     QCOMPARE(catcher.Messages(),
-        QStringList({ QApplication::applicationDisplayName() + u" | 连接数据库失败"_s,
-            u"Tessik | 链接数据库失败"_s }));
+        QStringList({ u"Tessik | 连接数据库失败"_s, u"Tessik | 链接数据库失败"_s }));
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
     Report(u"case "_s + kind + u" done"_s);
 
