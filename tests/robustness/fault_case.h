@@ -42,6 +42,7 @@ inline QByteArray JunkBytes(int size)
 struct FilmPage {
     QByteArray page; // GBK, as the site serves it
     QString title;
+    QString name; // as the library stores and lists it
 };
 
 inline FilmPage FilmPageFor(const QString& kind)
@@ -65,6 +66,8 @@ inline FilmPage FilmPageFor(const QString& kind)
             bytes += EncodeGbk(piece).size();
         }
         film.title = title;
+        // Named by its first 256 characters, so every row and every list entry stays short.
+        film.name = title.left(256);
         film.page = head + "<title>" + gbk(title) + "</title></head><body>"
             + gbk(QStringLiteral("长片名")) + "</body></html>";
     } else {
@@ -75,6 +78,8 @@ inline FilmPage FilmPageFor(const QString& kind)
         film.page = head + "<title>" + gbk(film.title) + "</title></head><body>"
             + gbk(QStringLiteral("片")) + "</body></html>";
     }
+    if (film.name.isEmpty())
+        film.name = film.title;
     return film;
 }
 

@@ -349,7 +349,7 @@ void TestProgramUnderFault::FilmPageRecorded()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
     const QString address = server.Address(kFilmPath);
-    const QString row = LibraryRow(film.title, address);
+    const QString row = LibraryRow(film.name, address);
     const QString file = ProgramDirectory() + u"/sddc.cee"_s;
     window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(address);
 
@@ -362,7 +362,7 @@ void TestProgramUnderFault::FilmPageRecorded()
     QVERIFY2(WaitFor(u"the history panel listed it"_s,
                  [&] {
                      return PanelEntries(u"history panel"_s, u"历史记录列表框"_s).value(0)
-                         == film.title;
+                         == film.name;
                  }),
         qPrintable(PanelEntries(u"history panel"_s, u"历史记录列表框"_s).value(0).left(200)));
 

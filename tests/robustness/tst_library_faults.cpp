@@ -133,7 +133,7 @@ void TestLibraryFaults::FilmPageRecordedExactly()
     VERIFY_CLOSED_NORMALLY(run);
 
     // One new row in each table, after the old ones, which are all still there.
-    const QString title = FilmPageFor(kind).title;
+    const QString title = FilmPageFor(kind).name;
     LibraryCheck library(directory.filePath(u"sddc.cee"_s));
     QCOMPARE(library.Integrity(), u"ok"_s);
     for (const auto& [table, before] :
