@@ -67,6 +67,27 @@ private slots:
         QTest::newRow("error page")
             << QByteArray("<title>Not Found</title>") << html << 404 << QString();
         QTest::newRow("empty page") << QByteArray() << html << 200 << QString();
+        // The name every reader of a title gets (the history, the favourites, the player's
+        // title): what the title says, and nothing that hides or reorders it.
+        QTest::newRow("NUL inside: the whole title, without it")
+            << QByteArray("<title>霸王\0别姬</title>", 28) << html << 200 << u"霸王别姬"_s;
+        QTest::newRow("C1 controls removed")
+            << QByteArray("<title>霸王\xC2\x85\xC2\x9B别姬</title>") << html << 200
+            << u"霸王别姬"_s;
+        QTest::newRow("right-to-left override removed")
+            << QByteArray("<title>\xE2\x80\xAE"
+                          "evil\xE2\x80\xAC txt.exe</title>")
+            << html << 200 << u"evil txt.exe"_s;
+        QTest::newRow("isolates removed") << QByteArray("<title>\xE2\x81\xA6"
+                                                        "a\xE2\x81\xA9</title>")
+                                          << html << 200 << u"a"_s;
+        QTest::newRow("100 000 characters: the first 256")
+            << QByteArray("<title>") + QByteArray("x").repeated(100000) + "</title>" << html << 200
+            << QString(256, u'x');
+        QTest::newRow("markup kept as text")
+            << QByteArray("<title>&lt;<b>粗</b></title>") << html << 200 << u"&lt;<b>粗</b>"_s;
+        QTest::newRow("only white space and controls: no name")
+            << QByteArray("<title> \x01\r\n </title>") << html << 200 << QString();
     }
 
     void title()
