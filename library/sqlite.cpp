@@ -28,15 +28,19 @@ bool CanReadSchema(sqlite3* db)
 
 void ShownTitle(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(arguments[0]));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
     if (!text) {
         sqlite3_result_null(context);
         return;
     }
-    const qsizetype units = sqlite3_value_bytes16(arguments[0]) / qsizetype(sizeof(char16_t));
-    const QString shown = CleanTitle(QString::fromUtf16(text, units));
-    sqlite3_result_text16(
-        context, shown.utf16(), int(shown.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    const int bytes = sqlite3_value_bytes(arguments[0]);
+    // A look through a table calls this for every row, and nearly every name is clean already.
+    if (!TitleNeedsCleaning(QByteArrayView(text, bytes))) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    const QByteArray shown = CleanTitle(QString::fromUtf8(text, bytes)).toUtf8();
+    sqlite3_result_text(context, shown.constData(), int(shown.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -49,7 +53,7 @@ qint64 SqliteConnection::LastInsertRowId() const
 void AddShownTitleFunction(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "shown_title", 1,
-        SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, &ShownTitle, nullptr,
+        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, &ShownTitle, nullptr,
         nullptr, nullptr);
 }
 

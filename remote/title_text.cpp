@@ -32,6 +32,27 @@ QString CleanTitle(const QString& title)
     return clean;
 }
 
+bool TitleNeedsCleaning(QByteArrayView utf8)
+{
+    const auto byte = [&](qsizetype i) { return i < utf8.size() ? uchar(utf8[i]) : uchar(0); };
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar b = byte(i);
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F)
+            return true;
+        if (b == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) // C1
+            return true;
+        if (b == 0xE2 && byte(i + 1) == 0x80 && byte(i + 2) >= 0xAA && byte(i + 2) <= 0xAE)
+            return true; // U+202A to U+202E
+        if (b == 0xE2 && byte(i + 1) == 0x81 && byte(i + 2) >= 0xA6 && byte(i + 2) <= 0xA9)
+            return true; // U+2066 to U+2069
+        // Every byte but a continuation byte starts a character.
+        if ((b & 0xC0) != 0x80 && ++characters > kTitleMaxCharacters)
+            return true;
+    }
+    return false;
+}
+
 QString NameFromTitle(const QString& title)
 {
     QString name = CleanTitle(title);

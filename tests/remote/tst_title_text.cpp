@@ -51,6 +51,9 @@ private slots:
         const QString once = CleanTitle(title);
         QCOMPARE(once, clean);
         QCOMPARE(CleanTitle(once), once);
+        // The quick look at stored bytes agrees with the cleaning.
+        QCOMPARE(TitleNeedsCleaning(title.toUtf8()), clean != title);
+        QVERIFY(!TitleNeedsCleaning(once.toUtf8()));
     }
 
     void name_data()
