@@ -3,10 +3,14 @@
 #include "ui/browser_profile.h"
 #include "ui/external_link.h"
 #include "ui/fullscreen.h"
+#include "ui/notice_pages.h"
 #include "ui/page_recovery.h"
 #include "ui/page_zoom.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
@@ -21,6 +25,7 @@ BrowserPane::BrowserPane(QWidget* parent)
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadStarted, this, [this] {
+        ++m_loadsBegun;
         if (m_noticeLoading)
             return;
         m_noticeShown = false;
@@ -37,9 +42,17 @@ BrowserPane::BrowserPane(QWidget* parent)
         if (onLoadComplete)
             onLoadComplete();
     });
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            OnLoadFailed(info);
+    });
     connect(page, &QWebEnginePage::newWindowRequested, this,
-        [this](
-            QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request.requestedUrl()); });
+        [this](QWebEngineNewWindowRequest& request) {
+            // A window no click of the user's asked for (a script on load, on a timer, the
+            // second of several from one click) opens nothing, neither here nor outside.
+            if (request.isUserInitiated())
+                OnNewWindowRequested(request.requestedUrl());
+        });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
         [this](QWebEnginePage::RenderProcessTerminationStatus status) {
             // Not from inside the engine's own report of the death.
@@ -151,4 +164,29 @@ void BrowserPane::OnPageDied()
     const QUrl last = url();
     m_noticeLoading = true;
     page()->setHtml(PageStoppedNotice(last), last);
+}
+
+void BrowserPane::OnLoadFailed(const QWebEngineLoadingInfo& info)
+{
+    const QUrl address = info.url();
+    // A site's own error pages (an HTTP status with a page) are the site's to show; local pages
+    // and the program's own are no site.
+    if (!IsWebAddress(address) || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return;
+    const QString notice = info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain
+        ? UntrustedCertificateNotice(address)
+        : SiteUnreachableNotice(address);
+    // The engine has put its own error page in place, at the failed address and in the pane's
+    // history; ours is written over it once the engine's report has returned. So Back leaves it,
+    // Reload tries the address again, and nothing of the engine's English page stays. A later
+    // load, or a page that is not the engine's error page, is never written over.
+    const int loadsBegun = m_loadsBegun;
+    const QString script
+        = u"if (location.protocol === 'chrome-error:') {"
+          " document.open(); document.write(%1[0]); document.close(); }"_s.arg(QString::fromUtf8(
+              QJsonDocument(QJsonArray { notice }).toJson(QJsonDocument::Compact)));
+    QTimer::singleShot(0, this, [this, loadsBegun, script] {
+        if (m_loadsBegun == loadsBegun)
+            page()->runJavaScript(script);
+    });
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QWebEngineLoadingInfo;
+
 class BrowserPane : public QWebEngineView {
     Q_OBJECT
 public:
@@ -39,8 +41,10 @@ public:
 
     std::function<void()> onLoadBegins;
     std::function<void()> onLoadComplete;
-    // false: no window opens (the handler dealt with it); no result: the pane's own handling,
-    // which opens http and https links in the system browser. No engine window ever opens.
+    // Asked only for windows the user asked for by a click or a key; windows a page opens on its
+    // own open nothing. false: no window opens (the handler dealt with it); no result: the pane's
+    // own handling, which opens http and https links in the system browser. No engine window
+    // ever opens.
     std::function<std::optional<bool>()> onNewWindow;
 
 protected:
@@ -54,6 +58,9 @@ private:
     void OnNewWindowRequested(const QUrl& requested);
     // The page's process died: load it again, or show our notice when it died just before.
     void OnPageDied();
+    // A site that could not be reached or whose certificate is not trusted: our notice in place
+    // of the engine's error page.
+    void OnLoadFailed(const QWebEngineLoadingInfo& info);
 
     QString m_writtenAddress;
     QUrl m_writtenUrl;
@@ -65,6 +72,8 @@ private:
     mutable bool m_awaitingNavigation = false;
     QUrl m_loadingUrl;
     QString m_linkAddress;
+    // Loads begun so far, so a notice for a failed load never lands on a later one.
+    int m_loadsBegun = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastPageDeath;
     // Our own notice page is loading or shown: its loads are not the site's, and the pane's
     // load events stay quiet for them.

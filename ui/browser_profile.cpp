@@ -1,5 +1,7 @@
 #include "ui/browser_profile.h"
 
+#include "ui/page_limits.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -122,6 +124,7 @@ QWebEngineProfile* BrowserProfile()
         // opener: they never leave the program.
         g_profile->settings()->setUnknownUrlSchemePolicy(
             QWebEngineSettings::DisallowUnknownUrlSchemes);
+        LimitProfile(g_profile);
     }
     return g_profile ? g_profile : QWebEngineProfile::defaultProfile();
 }
@@ -129,6 +132,7 @@ QWebEngineProfile* BrowserProfile()
 QWebEnginePage* NewBrowserPage(QObject* owner, NavigationCheck check)
 {
     auto* page = new CheckedPage(BrowserProfile(), owner, std::move(check));
+    LimitPage(page);
     g_pages.removeAll(nullptr);
     g_pages.append(page);
     return page;

@@ -2,9 +2,6 @@
 // What a pane does when the process of its page dies: load the page again once, and when it
 // dies again soon after, show a notice of ours with a retry instead of trying on and on.
 
-#include <QString>
-#include <QUrl>
-
 #include <chrono>
 #include <optional>
 
@@ -18,6 +15,3 @@ AfterPageDeath NextStepAfterPageDeath(std::optional<PageDeathClock::time_point> 
 
 // How close two deaths must come to stop reloading. Any thread.
 PageDeathClock::duration PageDeathWindow();
-
-// The notice page: the page stopped, and a retry button that goes to lastAddress. Pure.
-QString PageStoppedNotice(const QUrl& lastAddress);

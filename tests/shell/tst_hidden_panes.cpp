@@ -3,6 +3,7 @@
 // play pane's idle page waits for the play tab, which shows it right after start and after it
 // went while hidden.
 
+#include "page_click.h"
 #include "page_script.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
@@ -149,7 +150,7 @@ void TestHiddenPanes::FilmKeepsPlayingBehindAnotherTab()
     main->SetAddress(m_program.server.SiteAddress() + u"detail1/4.html"_s);
     QTRY_VERIFY_WITH_TIMEOUT(mainLoaded.count() >= 1, kPageTimeout);
     // The plain play page: its film is a <video> of the page itself, which this test counts in.
-    main->page()->runJavaScript(u"document.querySelector('a[href*=\"video1/mp4/\"]').click()"_s);
+    QVERIFY(ClickElement(main, u"a[href*=\"video1/mp4/\"]"_s));
     BrowserPane* play = Pane(u"播放页"_s);
     QTRY_VERIFY_WITH_TIMEOUT(
         play->isVisible() && play->Address().contains(u"video1"_s), kPageTimeout);

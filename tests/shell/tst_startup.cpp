@@ -2,6 +2,7 @@
 // search, the right-click menu, navigation and new-window links.
 
 #include "browse/search.h"
+#include "page_click.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "remote/gbk.h"
@@ -299,7 +300,7 @@ void TestStartup::NewWindowLinks()
     LoadInMainPane(site);
     m_external.clear();
     const auto windowsBefore = QApplication::topLevelWidgets();
-    main->page()->runJavaScript(u"window.open('%1', '_blank')"_s.arg(address));
+    QVERIFY(ClickNewWindowLink(main, address));
     if (expect == u"play"_s) {
         QTRY_VERIFY_WITH_TIMEOUT(Shown(u"播放页"_s), kPageTimeout);
         QCOMPARE(Pane(u"播放页"_s)->Address(), address);

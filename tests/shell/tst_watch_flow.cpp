@@ -3,6 +3,7 @@
 
 #include "demo_site.h"
 #include "library/current_page_title.h"
+#include "page_click.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "ui/browser_pane.h"
@@ -106,9 +107,7 @@ void TestWatchFlow::PlayLinkPlaysInThePlayPane()
     Load(u"detail1/4.html"_s);
     // The film page's play link opens a new window; the program plays it in the play pane. The
     // plain page's film is a <video> of the page itself, which this test reads.
-    Pane(u"主WEB窗口"_s)
-        ->page()
-        ->runJavaScript(u"document.querySelector('a[href*=\"video1/mp4/\"]').click()"_s);
+    QVERIFY(ClickElement(Pane(u"主WEB窗口"_s), u"a[href*=\"video1/mp4/\"]"_s));
     BrowserPane* play = Pane(u"播放页"_s);
     QTRY_VERIFY_WITH_TIMEOUT(ControlVisible(play), kPageTimeout);
     QVERIFY(play->Address().contains(u"video1"_s));

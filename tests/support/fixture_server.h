@@ -1,5 +1,6 @@
 #pragma once
-// A loopback HTTP server for tests: 127.0.0.1 on a free port, routes set by the test.
+// A loopback HTTP server for tests: 127.0.0.1 on a free port, routes set by the test; or an
+// HTTPS one whose certificate for 127.0.0.1 is self-signed, made afresh for each server.
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,17 +20,18 @@
 class FixtureServer {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    enum class Scheme { Http, HttpsSelfSigned };
 
     // Starts listening at once on 127.0.0.1:port, 0 for any free port; Port() is 0 if that
     // failed (also when the port is taken).
-    explicit FixtureServer(int port = 0);
+    explicit FixtureServer(int port = 0, Scheme scheme = Scheme::Http);
     // Stops and joins, after waking every handler that waits for the stop.
     ~FixtureServer();
     FixtureServer(const FixtureServer&) = delete;
     FixtureServer& operator=(const FixtureServer&) = delete;
 
     int Port() const { return m_port; }
-    // "http://127.0.0.1:<port>" followed by path.
+    // "http://127.0.0.1:<port>" (https for the self-signed one) followed by path.
     QString Address(const QString& path) const;
 
     // Routes GET requests for exactly this path (the query is not part of it). A route set later
@@ -62,7 +65,8 @@ public:
     static int RefusedPort();
 
 private:
-    httplib::Server m_server;
+    std::unique_ptr<httplib::Server> m_server;
+    Scheme m_scheme;
     std::thread m_thread;
     int m_port = 0;
 

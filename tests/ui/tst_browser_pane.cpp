@@ -1,6 +1,7 @@
 // The browser pane's address: it reads back what was written, the blank address included,
 // until the pane goes elsewhere.
 #include "fixture_server.h"
+#include "page_click.h"
 #include "ui/browser_pane.h"
 #include "web_engine_setup.h"
 
@@ -139,7 +140,7 @@ private slots:
         QSignalSpy finished(&pane, &QWebEngineView::loadFinished);
         pane.SetAddress(m_server.Address(u"/new-window-links"_s));
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, kLoadMs);
-        pane.page()->runJavaScript(u"document.getElementById('go').click()"_s);
+        QVERIFY(ClickElement(&pane, u"#go"_s));
         QTRY_COMPARE_WITH_TIMEOUT(link, m_server.Address(u"/film%20b"_s), kLoadMs);
     }
 
