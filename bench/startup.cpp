@@ -39,6 +39,8 @@
 // directories (Chromium a fresh profile), so no HTTP cache or profile is warm. A first round is
 // run and not counted, so that all programs meet warm file caches. Figures are printed; nothing
 // here fails on a timing.
+#include "tessik_constants.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

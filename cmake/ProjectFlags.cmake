@@ -8,10 +8,23 @@ if(TESSIK_WERROR)
 endif()
 target_compile_definitions(tessik_flags INTERFACE
     QT_NO_CAST_FROM_ASCII
-    QT_NO_URL_CAST_FROM_STRING
-    TESSIK_CONTENT_SERVER="${TESSIK_CONTENT_SERVER}"
-    TESSIK_CONTACT_ADDRESS="${TESSIK_CONTACT_ADDRESS}"
-    TESSIK_VERSION="${PROJECT_VERSION}")
+    QT_NO_URL_CAST_FROM_STRING)
+
+# The product's constants (content server, contact address, version) live in one generated
+# header, not in every target's flags, so that changing one rebuilds only the files that include
+# "tessik_constants.h". configure_file rewrites it only when a value changed.
+# The value escaped for use inside a C string literal.
+function(tessik_c_string_text value out)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+tessik_c_string_text("${TESSIK_CONTENT_SERVER}" tessik_content_server_text)
+tessik_c_string_text("${TESSIK_CONTACT_ADDRESS}" tessik_contact_address_text)
+tessik_c_string_text("${PROJECT_VERSION}" tessik_version_text)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tessik_constants.h.in
+    ${PROJECT_BINARY_DIR}/generated/tessik_constants.h @ONLY)
+target_include_directories(tessik_flags INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
 # The sanitizer build instruments everything it compiles, the libraries as much as the tests, so
 # that a fault is caught in the library where it happens. It builds and runs only the tests that

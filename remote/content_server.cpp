@@ -1,6 +1,7 @@
 #include "remote/content_server.h"
 
 #include "seams/test_seams.h"
+#include "tessik_constants.h"
 
 QString ContentServerBase()
 {

@@ -1,5 +1,7 @@
 #include "remote/download.h"
 
+#include "tessik_constants.h"
+
 #include <QUrl>
 
 #include <algorithm>

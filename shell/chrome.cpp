@@ -2,6 +2,7 @@
 
 #include "shell/process_end.h"
 #include "shell/program_exit.h"
+#include "tessik_constants.h"
 #include "ui/browser_profile.h"
 #include "ui/form.h"
 #include "ui/message_box.h"

@@ -2,6 +2,7 @@
 #include "shell/command_line.h"
 
 #include "shell/favourites_commands.h"
+#include "tessik_constants.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

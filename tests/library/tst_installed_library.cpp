@@ -5,6 +5,7 @@
 #include "fixture_server.h"
 #include "library_fixture.h"
 #include "remote/gbk.h"
+#include "tessik_constants.h"
 
 #include <QDir>
 #include <QFile>

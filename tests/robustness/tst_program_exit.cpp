@@ -8,6 +8,7 @@
 #include "fixture_server.h"
 #include "own_x_server.h"
 #include "remote/gbk.h"
+#include "tessik_constants.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,6 +6,7 @@
 #include "library_fixture.h"
 #include "program_copy.h"
 #include "remote/gbk.h"
+#include "tessik_constants.h"
 
 #include <QDir>
 #include <QFile>

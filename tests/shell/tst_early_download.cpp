@@ -9,6 +9,7 @@
 #include "fixture_server.h"
 #include "own_x_server.h"
 #include "remote/gbk.h"
+#include "tessik_constants.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -4,6 +4,7 @@
 #include "fixture_server.h"
 #include "program_copy.h"
 #include "remote/gbk.h"
+#include "tessik_constants.h"
 
 #include <QDir>
 #include <QFile>

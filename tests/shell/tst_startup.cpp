@@ -7,6 +7,7 @@
 #include "program_test_main.h"
 #include "remote/gbk.h"
 #include "right_click_popup.h"
+#include "tessik_constants.h"
 #include "ui/browser_pane.h"
 #include "ui/edit_box.h"
 #include "ui/external_link.h"
