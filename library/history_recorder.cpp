@@ -89,8 +89,8 @@ void RecordHistoryEntry() { RecordHistoryEntryOf(OnUiThread(AddressInMainPane));
 
 void StartFilmPageThreads()
 {
-    // Read here, on the UI thread within the load-complete handler: the page that qualified.
+    // Read here, on the UI thread within the load-complete handler: the page that qualified. The
+    // recorder's own title download also sets the current page title: one download, not two.
     const QString address = AddressInMainPane();
-    StartWorker([address] { FetchPageTitleOf(address); });
     StartWorker([address] { RecordHistoryEntryOf(address); });
 }

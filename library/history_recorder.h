@@ -27,6 +27,6 @@ void RecordHistoryEntryOf(const QString& address);
 void RecordHistoryEntry();
 
 // What a film detail page that has loaded in the main pane sets going: with the main pane's
-// address read now, FetchPageTitleOf on one new thread and RecordHistoryEntryOf on another;
-// returns at once. UI thread.
+// address read now, RecordHistoryEntryOf on a new thread, whose one download of the page gives
+// both CurrentPageTitle and the history row; returns at once. UI thread.
 void StartFilmPageThreads();

@@ -398,8 +398,8 @@ private slots:
             StartFilmPageThreads(); // as the load-complete handler does, on this thread
         else
             recorded = StartRecorder();
-        const qsizetype downloads = filmPageThreads ? 2 : 1;
-        QTRY_COMPARE_WITH_TIMEOUT(Downloads().size(), downloads, kRecorderTimeoutMs);
+        // One download of the page, whichever started it: the title and the row share it.
+        QTRY_COMPARE_WITH_TIMEOUT(Downloads().size(), 1, kRecorderTimeoutMs);
         QVERIFY(LoadInMainPane(m_server.Address(next)));
         OpenGate();
 
@@ -408,7 +408,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(recorded->load(), kRecorderTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(TableRows(File(), "历史记录"), rows, kRecorderTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(CurrentPageTitle(), u"慢片"_s, kRecorderTimeoutMs);
-        QCOMPARE(Downloads(), QStringList(downloads, u"/detail1/slow.html"_s));
+        QCOMPARE(Downloads(), QStringList { u"/detail1/slow.html"_s });
         m_main->MenuItem(u"自定义右键"_s, u"加入收藏"_s)->trigger();
         QCOMPARE(TableRows(File(), "我的收藏"), rows);
         QCOMPARE(messages.Messages(), QStringList());

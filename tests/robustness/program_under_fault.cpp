@@ -391,10 +391,10 @@ void TestProgramUnderFault::LibraryFileFault()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY2(WindowAnswers(), "the window took no event for a minute");
 
-    // The browser's load and the two title downloads, the recorder's among them.
+    // The browser's load and the one title download the recorder shares with the title.
     window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(server.Address(kFilmPath));
-    QVERIFY2(WaitFor(u"the film page was fetched three times"_s,
-                 [&] { return server.Requests().count(kFilmPath) >= 3; }),
+    QVERIFY2(WaitFor(u"the film page was fetched twice"_s,
+                 [&] { return server.Requests().count(kFilmPath) >= 2; }),
         "the film page was not fetched for its title");
     // A recorder that gives up says nothing: any box of its own would show within the busy
     // time-out and a little more (and is then counted below, beside the panel's).
@@ -462,8 +462,8 @@ void TestProgramUnderFault::LibraryCheckedAtStart()
         QStringList names;
         for (const QString& stored : LibraryCheck(file).Rows(kHistoryTable))
             names.prepend(stored.section(u" @ "_s, 0, 0));
-        QVERIFY2(WaitFor(u"the film page was fetched three times"_s,
-                     [&] { return server.Requests().count(kFilmPath) >= 3; }),
+        QVERIFY2(WaitFor(u"the film page was fetched twice"_s,
+                     [&] { return server.Requests().count(kFilmPath) >= 2; }),
             "the film page was not fetched for its title");
         // A recorder that cannot write says nothing.
         (void)QTest::qWaitFor(
@@ -512,8 +512,8 @@ void TestProgramUnderFault::CloseWhileLibraryBusy()
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->Get<BrowserPane>(u"主WEB窗口"_s)->SetAddress(server.Address(kFilmPath));
-    QVERIFY2(WaitFor(u"the film page was fetched three times"_s,
-                 [&] { return server.Requests().count(kFilmPath) >= 3; }),
+    QVERIFY2(WaitFor(u"the film page was fetched twice"_s,
+                 [&] { return server.Requests().count(kFilmPath) >= 2; }),
         "the film page was not fetched for its title");
     // Storing a title holds the lock for a moment only; the recorder holds it in its wait.
     const auto lockHeld = [] {
