@@ -1,8 +1,11 @@
 // The baseline for start-up figures: one 1000 × 585 web view showing a given address and
 // nothing else. Prints the milliseconds from main() to the window's first paint and to the
 // page's load, then stays until it is killed. With --tick-ms N it also runs an N-ms timer with
-// an empty slot: the reference for what a program's own short timer costs when idle.
+// an empty slot: the reference for what a program's own short timer costs when idle. With
+// --software it composites through Qt Quick's software renderer, as tessik does where the OpenGL
+// driver draws on the CPU: what the engine alone costs there.
 #include <QApplication>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -53,15 +56,18 @@ private:
 int main(int argc, char** argv)
 {
     int tickMs = 0;
+    bool software = false;
     const char* address = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tick-ms") == 0 && i + 1 < argc)
             tickMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--software") == 0)
+            software = true;
         else
             address = argv[i];
     }
     if (!address) {
-        std::fprintf(stderr, "usage: bench_bare_view [--tick-ms N] URL\n");
+        std::fprintf(stderr, "usage: bench_bare_view [--tick-ms N] [--software] URL\n");
         return 2;
     }
     // Chromium's sandbox cannot start as root; for every other user it stays on.
@@ -70,6 +76,8 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    if (software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     QWebEngineView view;
     view.setWindowTitle(u"bare view"_s);

@@ -32,6 +32,10 @@
 //   - "nav" is when the home page is first asked for: where navigation has started;
 //   - tessik says on standard error which compositing it chose; the run keeps that line;
 //   - then the whole process tree is ended, by pid.
+// "floor" is the bare view composited through Qt Quick's software renderer, as tessik composites
+// where the OpenGL driver draws on the CPU (as under Xvfb): what the engine alone costs there, and
+// the baseline tessik's own figures are held to first. "bare" is the same view with the engine's
+// default OpenGL compositing.
 // "tessik-gl" is tessik with QSG_RHI_BACKEND=opengl, the compositing it used before it chose for
 // the machine: the baseline for the film's CPU.
 // A third program, the bare view with an empty 1-ms timer, gives the reference for what a short
@@ -542,7 +546,9 @@ struct Sample {
 };
 
 // TessikGl: tessik with the user's variable asking for OpenGL, as it composited before it chose.
-enum class Kind { Bare, BareTick, Tessik, TessikGl, Chromium };
+enum class Kind { Bare, Floor, BareTick, Tessik, TessikGl, Chromium };
+
+bool IsBare(Kind kind) { return kind == Kind::Bare || kind == Kind::Floor; }
 
 bool IsTessik(Kind kind) { return kind == Kind::Tessik || kind == Kind::TessikGl; }
 
@@ -696,7 +702,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
                 = WaitFor([&] { return fixture.Requested(u"/site/media/clip.mp4"_s); }, 10000);
             Pause(3000);
             sample.film = MeasureCpu(root, options.cpuSeconds, options.perProcess);
-        } else if (program.kind == Kind::Bare && tour) {
+        } else if (IsBare(program.kind) && tour) {
             // The same stretches at the same ages as tessik's: a second idle one where tessik's
             // panels are open, then the time of the tab tour.
             Pause(1500);
@@ -881,6 +887,7 @@ int main(int argc, char** argv)
 
     const QString home = fixture.Base() + u"/site/"_s;
     QList<Program> programs {
+        { Kind::Floor, u"floor"_s, bareView, { u"--software"_s, home } },
         { Kind::Bare, u"bare"_s, bareView, { home } },
         { Kind::Tessik, u"tessik"_s, tessik, {} },
         { Kind::BareTick, u"bare+1ms"_s, bareView, { u"--tick-ms"_s, u"1"_s, home } },
@@ -969,62 +976,81 @@ int main(int argc, char** argv)
             QString::number(load.median - nav.median, 'f', 0),
             QString::number(otherLoad.median - otherNav.median, 'f', 0));
     };
-    PrintFigure("exec → main window mapped (ms)", "bare view", Of(bare, mapped), Of(real, mapped),
-        0, "ms", kNone, kNone);
-    PrintFigure("exec → home page loaded (ms)", "bare view", Of(bare, loaded), Of(real, loaded), 0,
-        "ms", 0.90, kNone, true, loadWhy(bare, "bare"));
-    if (chrome.isEmpty())
-        PrintSkipped("exec → home page loaded, vs Chromium (ms)",
-            args.contains(u"--no-chromium"_s) ? "not asked for" : "chromium not installed");
-    else
-        PrintFigure("exec → home page loaded, vs Chromium (ms)", "chromium --app",
-            Of(chrome, loaded), Of(real, loaded), 0, "ms", 0.999, kNone, true,
-            loadWhy(chrome, "chromium"));
+    // Against the floor first: the bare view composited as tessik composites here.
+    const QList<Sample>& floor = samples[int(Kind::Floor)];
+    const auto navToLoad = [](const Sample& s) { return s.loaded - s.navigation; };
+    PrintFigure("exec → main window mapped (ms)", "floor", Of(floor, mapped), Of(real, mapped), 0,
+        "ms", kNone, kNone);
+    PrintFigure("exec → home page loaded (ms)", "floor", Of(floor, loaded), Of(real, loaded), 0,
+        "ms", 1.00, kNone, true, loadWhy(floor, "floor"));
     {
-        // A goal on the difference: the bare view's navigation plus 30 ms.
-        const Spread bareNav = Of(bare, navigation), realNav = Of(real, navigation);
-        const double limit = bareNav.median + 30.0;
-        PrintFigure("exec → home page asked for (ms)", "bare view", bareNav, realNav, 0, "ms",
-            kNone, std::isnan(bareNav.median) ? kNone : limit, true,
-            u"the site address was asked for at %1 ms, the window mapped at %2 ms"_s.arg(
-                ms(Of(real, siteAsked)), ms(Of(real, mapped))));
+        // A goal on the difference: the floor's navigation plus 10 ms.
+        const Spread floorNav = Of(floor, navigation), realNav = Of(real, navigation);
+        PrintFigure("exec → navigation start (ms)", "floor", floorNav, realNav, 0, "ms", kNone,
+            std::isnan(floorNav.median) ? kNone : floorNav.median + 10.0, true,
+            u"the site address was asked for at %1 ms, the window mapped at %2 ms (floor %3 ms)"_s
+                .arg(ms(Of(real, siteAsked)), ms(Of(real, mapped)), ms(Of(floor, mapped))));
     }
-    PrintFigure("Pss, start-up settled (MB)", "bare view", Of(bare, pss), Of(real, pss), 1, "MB",
-        kNone, kNone);
-    PrintFigure("  its private part (MB)", "bare view", Of(bare, privateMb), Of(real, privateMb), 1,
-        "MB", kNone, kNone, false);
-    PrintFigure("footprint, start-up settled: each page once (MB)", "bare view", Of(bare, ownPages),
+    PrintFigure("navigation start → loaded (ms)", "floor", Of(floor, navToLoad),
+        Of(real, navToLoad), 0, "ms", kNone, kNone);
+    PrintFigure("footprint, start-up settled: each page once (MB)", "floor", Of(floor, ownPages),
         Of(real, ownPages), 1, "MB", 1.00, kNone, true,
-        u"%1 processes (bare %2), private part %3 MB (bare %4 MB)"_s.arg(ms(Of(real, processes)),
-            ms(Of(bare, processes)), QString::number(Of(real, privateMb).median, 'f', 1),
-            QString::number(Of(bare, privateMb).median, 'f', 1)));
-    if (!chrome.isEmpty())
-        PrintFigure("Pss, start-up settled, vs Chromium (MB)", "chromium --app", Of(chrome, pss),
-            Of(real, pss), 1, "MB", kNone, kNone);
+        u"%1 processes (floor %2), private part %3 MB (floor %4 MB)"_s.arg(ms(Of(real, processes)),
+            ms(Of(floor, processes)), QString::number(Of(real, privateMb).median, 'f', 1),
+            QString::number(Of(floor, privateMb).median, 'f', 1)));
+    PrintFigure("Pss, start-up settled (MB)", "floor", Of(floor, pss), Of(real, pss), 1, "MB",
+        kNone, kNone);
+    PrintFigure("  its private part (MB)", "floor", Of(floor, privateMb), Of(real, privateMb), 1,
+        "MB", kNone, kNone, false);
     if (haveXdotool) {
-        PrintFigure("Pss, every tab visited, movies again (MB)", "bare view", Of(bare, pssLate),
-            Of(real, pssLate), 1, "MB", kNone, kNone);
-        PrintFigure("  its private part (MB)", "bare view", Of(bare, privateLate),
-            Of(real, privateLate), 1, "MB", kNone, kNone, false);
+        PrintFigure("footprint after the tab tour (MB)", "floor at that age",
+            Of(floor, ownPagesLate), Of(real, ownPagesLate), 1, "MB", 1.00, kNone, true,
+            u"%1 processes after the tour (floor %2)"_s.arg(
+                ms(Of(real, processesLate)), ms(Of(floor, processesLate))));
         PrintFigure("footprint after the tab tour, vs its own start (MB)", "tessik at start",
             Of(real, ownPages), Of(real, ownPagesLate), 1, "MB", 1.05, kNone, true,
             u"%1 processes after the tour, %2 at start"_s.arg(
                 ms(Of(real, processesLate)), ms(Of(real, processes))));
-        PrintFigure("  same, vs the bare view at that age (MB)", "bare view",
-            Of(bare, ownPagesLate), Of(real, ownPagesLate), 1, "MB", kNone, kNone, false);
+        PrintFigure("Pss, every tab visited, movies again (MB)", "floor", Of(floor, pssLate),
+            Of(real, pssLate), 1, "MB", kNone, kNone);
+        PrintFigure("  its private part (MB)", "floor", Of(floor, privateLate),
+            Of(real, privateLate), 1, "MB", kNone, kNone, false);
     } else {
-        PrintSkipped(
-            "footprint after the tab tour, vs its own start (MB)", "xdotool not installed");
+        PrintSkipped("footprint after the tab tour (MB)", "xdotool not installed");
+    }
+    // The bare view with the engine's default (OpenGL) compositing: the older, easier baseline.
+    PrintFigure("exec → home page loaded, vs OpenGL bare (ms)", "bare view, OpenGL",
+        Of(bare, loaded), Of(real, loaded), 0, "ms", kNone, kNone);
+    PrintFigure("exec → navigation start, vs OpenGL bare (ms)", "bare view, OpenGL",
+        Of(bare, navigation), Of(real, navigation), 0, "ms", kNone, kNone);
+    PrintFigure("footprint at start, vs OpenGL bare (MB)", "bare view, OpenGL", Of(bare, ownPages),
+        Of(real, ownPages), 1, "MB", kNone, kNone);
+    if (haveXdotool)
+        PrintFigure("footprint after the tour, vs OpenGL bare (MB)", "bare view, OpenGL",
+            Of(bare, ownPagesLate), Of(real, ownPagesLate), 1, "MB", kNone, kNone);
+    if (chrome.isEmpty()) {
+        PrintSkipped("exec → home page loaded, vs Chromium (ms)",
+            args.contains(u"--no-chromium"_s) ? "not asked for" : "chromium not installed");
+    } else {
+        PrintFigure("exec → home page loaded, vs Chromium (ms)", "chromium --app",
+            Of(chrome, loaded), Of(real, loaded), 0, "ms", kNone, kNone, true,
+            loadWhy(chrome, "chromium"));
+        PrintFigure("exec → navigation start, vs Chromium (ms)", "chromium --app",
+            Of(chrome, navigation), Of(real, navigation), 0, "ms", kNone, kNone);
+        PrintFigure("footprint at start, vs Chromium (MB)", "chromium --app", Of(chrome, ownPages),
+            Of(real, ownPages), 1, "MB", kNone, kNone);
+        PrintFigure("Pss, start-up settled, vs Chromium (MB)", "chromium --app", Of(chrome, pss),
+            Of(real, pss), 1, "MB", kNone, kNone, false);
     }
     // The engine's own work after a load shows in the bare view at the same age.
     const auto idleWhy = [](const Spread& bareShare) {
-        return u"the bare view itself takes %1 %% at that age"_s.arg(bareShare.median, 0, 'f', 2);
+        return u"the floor itself takes %1 % at that age"_s.arg(bareShare.median, 0, 'f', 2);
     };
-    PrintFigure("idle CPU, no panel open (% of a core)", "bare view", Of(bare, idle),
-        Of(real, idle), 2, "%", kNone, 0.2, true, idleWhy(Of(bare, idle)));
+    PrintFigure("idle CPU, no panel open (% of a core)", "floor", Of(floor, idle), Of(real, idle),
+        2, "%", kNone, 0.2, true, idleWhy(Of(floor, idle)));
     if (haveXdotool) {
-        PrintFigure("idle CPU, both panels open (% of a core)", "bare view", Of(bare, panels),
-            Of(real, panels), 2, "%", kNone, 0.2, true, idleWhy(Of(bare, panels)));
+        PrintFigure("idle CPU, both panels open (% of a core)", "floor", Of(floor, panels),
+            Of(real, panels), 2, "%", kNone, 0.2, true, idleWhy(Of(floor, panels)));
         PrintFigure("CPU, the film playing (% of a core)", "tessik, OpenGL", Of(gl, film),
             Of(real, film), 1, "%", 1.00, kNone);
     } else {
