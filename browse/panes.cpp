@@ -1,5 +1,6 @@
 #include "browse/panes.h"
 
+#include "browse/last_frame.h"
 #include "browse/main_window_controls.h"
 #include "browse/navigation.h"
 #include "browse/site_address.h"
@@ -123,8 +124,18 @@ void ReleaseHiddenPages()
 
 void SwitchTo(std::string_view row)
 {
+    // The news and TV pages go as they are hidden and come back with a new renderer: until the
+    // new one has drawn, the pane shows its last picture rather than a blank rectangle.
+    for (BrowserPane* pane : { NewsPane(), TvPane() }) {
+        if (pane && pane->isVisible())
+            KeepLastFrame(pane);
+    }
     WriteStateRow(row);
     ReleaseHiddenPages();
+    for (BrowserPane* pane : { NewsPane(), TvPane() }) {
+        if (pane && pane->isVisible())
+            CoverUntilLoaded(pane);
+    }
 }
 }
 

@@ -1,8 +1,9 @@
 // Panes while another tab shows: the news and TV pages go when hidden and load afresh on every
-// visit, with the program's right-click menu on them; a film in the play pane plays on; the
-// play pane's idle page waits for the play tab, which shows it right after start and after it
-// went while hidden.
+// visit, with the program's right-click menu on them, showing their last picture meanwhile; a film
+// in the play pane plays on; the play pane's idle page waits for the play tab, which shows it right
+// after start and after it went while hidden.
 
+#include "browse/last_frame.h"
 #include "page_click.h"
 #include "page_script.h"
 #include "program_fixture.h"
@@ -22,6 +23,19 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kPageTimeout = 20000;
 const QString kNewsPath = u"/site/html/part/index17.html"_s;
+
+// A picture of one colour throughout: a pane with nothing drawn on it.
+bool IsFlat(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
 }
 
 class TestHiddenPanes : public QObject {
@@ -126,7 +140,13 @@ void TestHiddenPanes::NewsAndTvLoadAfreshOnEveryVisit()
         m_program.server.ClearRequests();
         QSignalSpy loaded(shown, &QWebEngineView::loadFinished);
         Click(tab);
+        // Back again, the pane shows the page as it was left until the new renderer has drawn.
+        if (visit > 0) {
+            QVERIFY(IsCoveredByLastFrame(shown));
+            QVERIFY(!IsFlat(shown->grab().toImage()));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && !shown->page()->isLoading(), kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!IsCoveredByLastFrame(shown), kPageTimeout);
         QCOMPARE(shown->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
         if (tab == u"资讯"_s)
             QCOMPARE(m_program.server.Requests().count(kNewsPath), 1);
@@ -134,6 +154,8 @@ void TestHiddenPanes::NewsAndTvLoadAfreshOnEveryVisit()
         if (visit > 0)
             QCOMPARE(PageMenuOf(shown), u"自定义右键"_s);
 
+        // Left once its page has drawn, as a user leaves a page seen.
+        QTRY_VERIFY_WITH_TIMEOUT(!IsFlat(shown->grab().toImage()), kPageTimeout);
         Click(leaveBy);
         QVERIFY(!shown->isVisible());
         QCOMPARE(shown->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
