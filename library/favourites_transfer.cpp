@@ -4,6 +4,7 @@
 #include "library/library_schema.h"
 #include "library/recordset.h"
 #include "remote/site_rules.h"
+#include "remote/title_text.h"
 
 #include <QSet>
 #include <QUrl>
@@ -41,8 +42,11 @@ FavouritesForExport ReadFavouritesForExport(const QString& libraryFile)
     }
     for (int row = 0, rows = recordset.RecordCount(); row < rows; ++row, recordset.NextRow()) {
         Bookmark bookmark;
-        recordset.ReadField(NameField(), bookmark.name);
+        QString stored;
+        recordset.ReadField(NameField(), stored);
         recordset.ReadField(UrlField(), bookmark.address);
+        // As the panel shows it: a name stored before titles were cleaned goes out clean.
+        bookmark.name = CleanTitle(stored);
         if (IsWebAddress(bookmark.address))
             result.bookmarks.append(bookmark);
         else
@@ -79,23 +83,26 @@ FavouritesImport ImportFavourites(
         QString name, address;
         recordset.ReadField(NameField(), name);
         recordset.ReadField(UrlField(), address);
-        names.insert(name);
+        // By the name it is shown under, as the favourites add compares.
+        names.insert(CleanTitle(name));
         addresses.insert(address);
     }
 
     for (const Bookmark& link : links) {
+        // A bookmark's name is outside text like a page title, and is cleaned the same way.
+        const QString name = NameFromTitle(link.name);
         if (!IsFilmPageOfSite(link.address, siteAddress)) {
             ++result.notFilmPages;
-        } else if (link.name.isEmpty()) {
+        } else if (name.isEmpty()) {
             ++result.nameless;
-        } else if (names.contains(link.name) || addresses.contains(link.address)) {
+        } else if (names.contains(name) || addresses.contains(link.address)) {
             ++result.alreadyFavourites;
         } else {
             // The list read under the write lock already answers "is it there?": one insert
             // per link keeps the lock short, however long the file.
             recordset.AddRow();
             recordset.SetField(UrlField(), link.address);
-            recordset.SetField(NameField(), link.name);
+            recordset.SetField(NameField(), name);
             recordset.Update();
             if (recordset.LastFailed()) {
                 connection.Rollback();
@@ -103,7 +110,7 @@ FavouritesImport ImportFavourites(
                 result.problem = u"cannot write the favourites of "_s + libraryFile;
                 return result;
             }
-            names.insert(link.name);
+            names.insert(name);
             addresses.insert(link.address);
             ++result.added;
         }

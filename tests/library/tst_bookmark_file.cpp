@@ -66,6 +66,7 @@ private slots:
     void ImportAddsNewFilmPagesOfTheSite_data();
     void ImportAddsNewFilmPagesOfTheSite();
     void ExportImportsIntoAnotherLibrary();
+    void NamesAreCleanedAsTitlesAre();
     void ImportThatCannotWriteAddsNothing_data();
     void ImportThatCannotWriteAddsNothing();
 };
@@ -231,6 +232,26 @@ void TestBookmarkFile::ExportImportsIntoAnotherLibrary()
     const FavouritesImport done = ImportFavourites(to.LibraryFile(), *links, kSite);
     QCOMPARE(Counts(done), u"ok 1 added 3 already 0 not-film 0 nameless 0"_s);
     QCOMPARE(TableRows(to.LibraryFile(), kFavouritesTable), kept);
+}
+
+void TestBookmarkFile::NamesAreCleanedAsTitlesAre()
+{
+    FreshProgramDirectory directory;
+    QVERIFY2(directory.IsValid(), qPrintable(directory.Error()));
+    // Stored before titles were cleaned: shown, exported and matched as "长河落日".
+    QVERIFY(AddFavourite(directory.LibraryFile(), u"长河\u202E落日\u0001"_s, Film(1)));
+    const QString longName(300, u'长');
+    const QList<Bookmark> links { { u"长河落日"_s, Film(10) },
+        { u"\u202Eevil\u202C txt\u0000.exe"_s, Film(2) }, { longName, Film(3) },
+        { u"\u0001\u0085\u2066"_s, Film(4) } };
+    const FavouritesImport done = ImportFavourites(directory.LibraryFile(), links, kSite);
+    QCOMPARE(Counts(done), u"ok 1 added 2 already 1 not-film 0 nameless 1"_s);
+    QCOMPARE(TableRows(directory.LibraryFile(), kFavouritesTable),
+        (QStringList { u"长河\u202E落日\u0001 @ "_s + Film(1), u"evil txt.exe @ "_s + Film(2),
+            longName.left(256) + u" @ "_s + Film(3) }));
+    const FavouritesForExport exported = ReadFavouritesForExport(directory.LibraryFile());
+    QVERIFY(exported.ok);
+    QCOMPARE(Rows(exported.bookmarks).constFirst(), u"长河落日 @ "_s + Film(1));
 }
 
 void TestBookmarkFile::ImportThatCannotWriteAddsNothing_data()
