@@ -223,7 +223,9 @@ void TestOutsideLinks::PopupsNeedTheUser()
 
     if (opens && target == u"site"_s) {
         QTRY_COMPARE_WITH_TIMEOUT(pane->Address(), addresses.first(), kPageTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!pane->page()->isLoading(), kPageTimeout);
+        // The marker's link goes on the new page, not on the one it replaces.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            pane->url() == QUrl(addresses.first()) && !pane->page()->isLoading(), kPageTimeout);
     } else if (opens && target == u"play"_s) {
         QTRY_COMPARE_WITH_TIMEOUT(play->Address(), addresses.first(), kPageTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(play->isVisible(), kPageTimeout);
