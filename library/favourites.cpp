@@ -10,6 +10,7 @@
 #include "library/main_pane_access.h"
 #include "library/recordset.h"
 #include "library/side_panels.h"
+#include "library/unclean_names.h"
 #include "remote/title_text.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
@@ -51,8 +52,13 @@ void AddFavouriteLocked(const QString& name, const QString& address)
     // The look-up and the add in one write transaction: no other writer can slip the same name in
     // between. Nothing is held while a message is up. A favourite stored before titles were
     // cleaned counts by the name it is shown under.
-    const bool looked = opened && connection->BeginTransaction()
-        && recordset->Run(LibraryStatement::FavouritesShownNameQuery, name);
+    const bool begun = opened && connection->BeginTransaction();
+    const bool shown
+        = begun && MayHoldUncleanNames(*recordset, LibraryFilePath(), ListTable::Favourites);
+    const bool looked = begun
+        && recordset->Run(shown ? LibraryStatement::FavouritesShownNameQuery
+                                : LibraryStatement::FavouritesNameQuery,
+            name);
     bool refresh = false;
     std::optional<qint64> added;
     if (!opened) {

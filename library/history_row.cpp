@@ -3,6 +3,7 @@
 
 #include "library/library_schema.h"
 #include "library/recordset.h"
+#include "library/unclean_names.h"
 #include "remote/title_text.h"
 
 bool WriteHistoryRow(DatabaseConnection& connection, Recordset& recordset, const QString& path,
@@ -18,13 +19,18 @@ bool WriteHistoryRow(DatabaseConnection& connection, Recordset& recordset, const
     // The delete and the add land together or not at all: a failure or a kill between them must
     // not cost the row that was there.
     // Rows stored before titles were cleaned give way by the name they are shown under, so one
-    // title never shows twice.
-    bool ok = connection.BeginTransaction()
-        && recordset.Run(LibraryStatement::HistoryShownNameQuery, title);
+    // title never shows twice; a file without such rows is looked up through the name index.
+    bool ok = connection.BeginTransaction();
+    const bool shown = ok && MayHoldUncleanNames(recordset, path, ListTable::History);
+    const LibraryStatement query
+        = shown ? LibraryStatement::HistoryShownNameQuery : LibraryStatement::HistoryNameQuery;
+    const LibraryStatement remove
+        = shown ? LibraryStatement::HistoryShownNameDelete : LibraryStatement::HistoryNameDelete;
+    ok = ok && recordset.Run(query, title);
     if (ok && recordset.RecordCount() > 0) {
-        ok = recordset.Run(LibraryStatement::HistoryShownNameDelete, title);
+        ok = recordset.Run(remove, title);
         recordset.Update();
-        ok = ok && recordset.Run(LibraryStatement::HistoryShownNameQuery, title);
+        ok = ok && recordset.Run(query, title);
     }
     if (ok) {
         recordset.AddRow();

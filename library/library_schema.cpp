@@ -42,6 +42,10 @@ const std::vector<RecordsetStatement>& RecordsetStatements()
         const auto byShownName = [](std::string_view verb, std::string_view table) {
             return Join({ verb, table, " where shown_title(", kNameColumn, ") = ?1" });
         };
+        const auto uncleanName = [](std::string_view table) {
+            return Join({ "select ", kIdColumn, " from ", table, " where shown_title(", kNameColumn,
+                ") <> ", kNameColumn, " limit 1" });
+        };
         return std::vector<RecordsetStatement> {
             { HistoryList, ListTable::History, true, false, ListQuery(ListTable::History) },
             { FavouritesList, ListTable::Favourites, true, false,
@@ -67,6 +71,9 @@ const std::vector<RecordsetStatement>& RecordsetStatements()
                 byShownName("delete from ", history) },
             { FavouritesShownNameQuery, ListTable::Favourites, true, true,
                 byShownName("select * from ", favourites) },
+            { HistoryUncleanNameQuery, ListTable::History, true, false, uncleanName(history) },
+            { FavouritesUncleanNameQuery, ListTable::Favourites, true, false,
+                uncleanName(favourites) },
         };
     }();
     return statements;

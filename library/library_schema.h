@@ -68,6 +68,12 @@ enum class LibraryStatement {
     HistoryShownNameQuery, // select * from 历史记录 where shown_title(电影名称) = ?1
     HistoryShownNameDelete, // delete from 历史记录 where shown_title(电影名称) = ?1
     FavouritesShownNameQuery, // select * from 我的收藏 where shown_title(电影名称) = ?1
+    // One row, if any, whose name shows otherwise than it is stored: whether the look-ups above
+    // are needed at all.
+    HistoryUncleanNameQuery, // select id from 历史记录 where shown_title(电影名称) <> 电影名称
+                             // limit 1
+    FavouritesUncleanNameQuery, // select id from 我的收藏 where shown_title(电影名称) <> 电影名称
+                                // limit 1
 };
 
 // Every LibraryStatement, in declaration order.
