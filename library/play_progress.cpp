@@ -8,11 +8,16 @@
 
 using namespace Qt::StringLiterals;
 
+bool IsFilmSeconds(double seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= kLongestFilmSeconds;
+}
+
 ResumeRules CurrentResumeRules() { return Seams().resumeRules; }
 
 std::optional<double> ResumeTarget(double kept, double duration, const ResumeRules& rules)
 {
-    if (!std::isfinite(kept) || !std::isfinite(duration) || duration <= 0)
+    if (!IsFilmSeconds(kept) || !IsFilmSeconds(duration) || duration <= 0)
         return std::nullopt;
     if (kept < rules.minimumSeconds || kept > duration - rules.endMarginSeconds)
         return std::nullopt;
@@ -29,7 +34,7 @@ QString ResumeNoticeText(double seconds)
 bool SavePlayPosition(const QString& path, const QString& address, double seconds, qint64 updatedMs,
     int keptAddresses)
 {
-    if (!std::isfinite(seconds) || seconds < 0)
+    if (!IsFilmSeconds(seconds))
         return false;
     // The table is the upgrade's to make, at start. A file that cannot be written fails here, so
     // nothing is kept and nothing is told.
@@ -59,5 +64,5 @@ std::optional<double> LoadPlayPosition(const QString& path, const QString& addre
     if (!load.BindText(1, address) || load.Step() != SqliteStatement::StepResult::Row)
         return std::nullopt;
     const double seconds = load.ColumnDouble(0);
-    return std::isfinite(seconds) ? std::optional<double>(seconds) : std::nullopt;
+    return IsFilmSeconds(seconds) ? std::optional<double>(seconds) : std::nullopt;
 }

@@ -9,6 +9,14 @@
 #include <chrono>
 #include <optional>
 
+// The longest position or length a film is taken to have, in seconds (over 115 days). A page may
+// report any number; one beyond this (1e308, say) is not known, as one that is not finite.
+inline constexpr double kLongestFilmSeconds = 1e7;
+
+// Seconds that can be a film's position or length: finite, 0 to kLongestFilmSeconds. Pure; any
+// thread.
+bool IsFilmSeconds(double seconds);
+
 // The rules in force (the seams' resume rules). Any thread.
 ResumeRules CurrentResumeRules();
 

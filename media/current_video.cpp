@@ -4,6 +4,7 @@
 #include "media/page_video.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +77,23 @@ void CurrentVideo::SetPosition(double seconds)
     // A stopped film given a place is paused there.
     m_stopped = nullptr;
     video->Seek(seconds);
+}
+
+void CurrentVideo::SetRate(double rate)
+{
+    PageVideo* video = Video();
+    if (!video || !std::isfinite(rate) || rate < 0)
+        return;
+    if (rate == 0)
+        video->Pause();
+    else
+        video->SetRate(std::clamp(rate, kLeastRate, kMostRate));
+}
+
+void CurrentVideo::SetVolume(double volume)
+{
+    if (PageVideo* video = Video(); video && std::isfinite(volume))
+        video->SetVolume(std::clamp(volume, 0.0, 1.0));
 }
 
 void CurrentVideo::OnReported(PageVideo* video, const QString& event)

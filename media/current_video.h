@@ -26,6 +26,13 @@ public:
     void Stop();
     // To seconds, held within the video.
     void SetPosition(double seconds);
+    // Playback speed, held within kLeastRate and kMostRate; 0 pauses.
+    void SetRate(double rate);
+    // 0 to 1, held there.
+    void SetVolume(double volume);
+
+    static constexpr double kLeastRate = 0.25;
+    static constexpr double kMostRate = 3.0;
 
 signals:
     // Which video is current, or its state, title or length changed.

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -76,10 +77,10 @@ MprisPlayer::MprisPlayer(QObject* parent, CurrentVideo* video)
     , m_video(video)
 {
     connect(video, &CurrentVideo::Changed, this, &MprisPlayer::AnnounceChanges);
-    connect(video, &CurrentVideo::Seeked, this,
-        [this](double seconds) { emit Seeked(qlonglong(std::llround(seconds * kMicroseconds))); });
-    m_announced = { { u"PlaybackStatus"_s, PlaybackStatus() }, { u"Metadata"_s, Metadata() },
-        { u"CanPlay"_s, CanPlay() }, { u"CanPause"_s, CanPause() }, { u"CanSeek"_s, CanSeek() } };
+    connect(video, &CurrentVideo::Seeked, this, [this](double seconds) {
+        emit Seeked(qlonglong(std::llround(std::max(0.0, seconds) * kMicroseconds)));
+    });
+    m_announced = AnnouncedValues();
 }
 
 QString MprisPlayer::PlaybackStatus() const
@@ -108,8 +109,30 @@ QVariantMap MprisPlayer::Metadata() const
 qlonglong MprisPlayer::Position() const
 {
     const PageVideo* video = m_video->Video();
-    return video ? qlonglong(std::llround(video->Position() * kMicroseconds)) : 0;
+    return video && video->Position() >= 0
+        ? qlonglong(std::llround(video->Position() * kMicroseconds))
+        : 0;
 }
+
+double MprisPlayer::Rate() const
+{
+    const PageVideo* video = m_video->Video();
+    return video ? video->Rate() : 1.0;
+}
+
+double MprisPlayer::MinimumRate() const { return CurrentVideo::kLeastRate; }
+
+double MprisPlayer::MaximumRate() const { return CurrentVideo::kMostRate; }
+
+void MprisPlayer::SetRate(double rate) { m_video->SetRate(rate); }
+
+double MprisPlayer::Volume() const
+{
+    const PageVideo* video = m_video->Video();
+    return video ? video->Volume() : 1.0;
+}
+
+void MprisPlayer::SetVolume(double volume) { m_video->SetVolume(volume); }
 
 bool MprisPlayer::CanPlay() const { return m_video->Video() != nullptr; }
 
@@ -131,7 +154,8 @@ void MprisPlayer::Play() { m_video->Play(); }
 
 void MprisPlayer::Seek(qlonglong offset)
 {
-    if (const PageVideo* video = m_video->Video())
+    // A step from where the film is, which must be known.
+    if (const PageVideo* video = m_video->Video(); video && video->Position() >= 0)
         m_video->SetPosition(video->Position() + offset / kMicroseconds);
 }
 
@@ -145,11 +169,16 @@ void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position
     m_video->SetPosition(position / kMicroseconds);
 }
 
+QVariantMap MprisPlayer::AnnouncedValues() const
+{
+    return { { u"PlaybackStatus"_s, PlaybackStatus() }, { u"Metadata"_s, Metadata() },
+        { u"CanPlay"_s, CanPlay() }, { u"CanPause"_s, CanPause() }, { u"CanSeek"_s, CanSeek() },
+        { u"Rate"_s, Rate() }, { u"Volume"_s, Volume() } };
+}
+
 void MprisPlayer::AnnounceChanges()
 {
-    const QVariantMap now { { u"PlaybackStatus"_s, PlaybackStatus() },
-        { u"Metadata"_s, Metadata() }, { u"CanPlay"_s, CanPlay() }, { u"CanPause"_s, CanPause() },
-        { u"CanSeek"_s, CanSeek() } };
+    const QVariantMap now = AnnouncedValues();
     QVariantMap changed;
     for (auto it = now.begin(); it != now.end(); ++it)
         if (m_announced.value(it.key()) != it.value())

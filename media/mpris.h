@@ -57,10 +57,10 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
-    Q_PROPERTY(double Rate READ Rate)
-    Q_PROPERTY(double MinimumRate READ Rate)
-    Q_PROPERTY(double MaximumRate READ Rate)
-    Q_PROPERTY(double Volume READ Volume)
+    Q_PROPERTY(double Rate READ Rate WRITE SetRate)
+    Q_PROPERTY(double MinimumRate READ MinimumRate)
+    Q_PROPERTY(double MaximumRate READ MaximumRate)
+    Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
     Q_PROPERTY(QVariantMap Metadata READ Metadata)
     Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(bool CanGoNext READ No)
@@ -73,8 +73,13 @@ public:
     MprisPlayer(QObject* parent, CurrentVideo* video);
 
     QString PlaybackStatus() const;
-    double Rate() const { return 1.0; }
-    double Volume() const { return 1.0; }
+    // Of the current video; 1 without one.
+    double Rate() const;
+    double MinimumRate() const;
+    double MaximumRate() const;
+    void SetRate(double rate);
+    double Volume() const;
+    void SetVolume(double volume);
     QVariantMap Metadata() const;
     // Microseconds.
     qlonglong Position() const;
@@ -99,6 +104,8 @@ signals:
     void Seeked(qlonglong position);
 
 private:
+    // The properties that PropertiesChanged tells of, as they are now.
+    QVariantMap AnnouncedValues() const;
     // Sends PropertiesChanged with what differs from the last values sent.
     void AnnounceChanges();
 

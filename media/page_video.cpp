@@ -2,10 +2,13 @@
 #include "media/page_video.h"
 
 #include "library/page_title.h"
+#include "library/play_progress.h"
 #include "ui/browser_pane.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonValue>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -19,36 +22,77 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// More than a frame's page would ever play at once; the rest are not followed.
+constexpr int kMostElements = 32;
+constexpr int kMostFrameDocuments = 64;
+
 QString ReadText(const QString& resource)
 {
     QFile file(resource);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The page script with the channel's client inside it, built once.
+// The key the frames' scripts sign their messages with: new every run, and never in any page's
+// reach.
+QString FrameMessageKey()
+{
+    QString key;
+    for (int i = 0; i < 4; ++i)
+        key += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+    return key;
+}
+
+// The page script with its key and the channel's client inside it, built once.
 const QWebEngineScript& PageScript()
 {
     static const QWebEngineScript script = [] {
         QWebEngineScript s;
         QString source = ReadText(u":/media/page_video.js"_s);
+        source.replace(u"@KEY@"_s, FrameMessageKey());
         source.replace(u"//@CHANNEL@"_s, ReadText(u":/qtwebchannel/qwebchannel.js"_s));
         s.setName(u"tessik-page-video"_s);
         s.setSourceCode(source);
         // Before the page's own scripts, so an autoplaying video's first events are seen.
         s.setInjectionPoint(QWebEngineScript::DocumentCreation);
         s.setWorldId(QWebEngineScript::ApplicationWorld);
-        s.setRunsOnSubFrames(false);
+        // Real sites play their films in frames of another origin.
+        s.setRunsOnSubFrames(true);
         return s;
     }();
     return script;
 }
+
+QString Text(const QJsonObject& report, const char* name, qsizetype most)
+{
+    return report.value(QLatin1StringView(name)).toString().left(most);
 }
 
-void VideoChannelObject::Report(const QString& document, const QString& page, const QString& event,
-    bool paused, bool ended, double position, double duration)
+// What the page sends is only numbers to us: anything odd reads as "not known".
+double Seconds(const QJsonObject& report, const char* name)
 {
-    emit Reported(document, page, event, paused, ended, position, duration);
+    const double seconds = report.value(QLatin1StringView(name)).toDouble(-1);
+    return IsFilmSeconds(seconds) ? seconds : -1;
 }
+
+double Within(double value, double least, double most, double otherwise)
+{
+    return std::isfinite(value) && value >= least && value <= most ? value : otherwise;
+}
+}
+
+double VideoElement::Position() const
+{
+    if (position < 0)
+        return -1;
+    double now = position;
+    if (Playing() && sinceReport.isValid())
+        now += sinceReport.elapsed() / 1000.0 * rate;
+    if (duration > 0)
+        now = std::min(now, duration);
+    return IsFilmSeconds(now) ? now : -1;
+}
+
+void VideoChannelObject::Report(const QJsonObject& report) { emit Reported(report); }
 
 PageVideo::PageVideo(BrowserPane* pane)
     : QObject(pane)
@@ -78,40 +122,65 @@ PageVideo::PageVideo(BrowserPane* pane)
         });
 }
 
-double PageVideo::Position() const
+const VideoElement* PageVideo::Current() const
 {
-    double position = m_position;
-    if (Playing() && m_sinceReport.isValid())
-        position += m_sinceReport.elapsed() / 1000.0;
-    if (m_duration > 0)
-        position = std::min(position, m_duration);
-    return position;
+    const VideoElement* playing = nullptr;
+    const VideoElement* played = nullptr;
+    for (const VideoElement& element : m_elements) {
+        if (element.Playing() && (!playing || element.playedOrder > playing->playedOrder))
+            playing = &element;
+        if (element.playedOrder && (!played || element.playedOrder > played->playedOrder))
+            played = &element;
+    }
+    if (playing)
+        return playing;
+    if (played)
+        return played;
+    return m_elements.isEmpty() ? nullptr : &m_elements.constFirst();
 }
 
-void PageVideo::Play() { emit m_object->Command(u"play"_s, 0); }
-
-void PageVideo::Pause() { emit m_object->Command(u"pause"_s, 0); }
-
-void PageVideo::Seek(double seconds) { emit m_object->Command(u"seek"_s, seconds); }
-
-void PageVideo::OnReport(const QString& document, const QString& page, const QString& event,
-    bool paused, bool ended, double position, double duration)
+const VideoElement* PageVideo::Longest() const
 {
-    const QString id = document.left(64);
+    const VideoElement* longest = nullptr;
+    for (const VideoElement& element : m_elements)
+        if (element.duration > 0 && (!longest || element.duration > longest->duration))
+            longest = &element;
+    return longest;
+}
+
+void PageVideo::Send(const VideoElement* element, const QString& action, double value)
+{
+    if (element)
+        emit m_object->Command(element->document, QString::number(element->element), action, value);
+}
+
+void PageVideo::Play() { Send(Current(), u"play"_s, 0); }
+
+void PageVideo::Pause() { Send(Current(), u"pause"_s, 0); }
+
+void PageVideo::Seek(double seconds) { Send(Current(), u"seek"_s, seconds); }
+
+void PageVideo::SetRate(double rate) { Send(Current(), u"rate"_s, rate); }
+
+void PageVideo::SetVolume(double volume) { Send(Current(), u"volume"_s, volume); }
+
+void PageVideo::SeekElement(const VideoElement& element, double seconds)
+{
+    Send(&element, u"seek"_s, seconds);
+}
+
+void PageVideo::OnReport(const QJsonObject& report)
+{
+    const QString page = Text(report, "page", 64);
     // A report still on its way from a page that has gone is not the present page's, nor is one
     // from a page the pane does not show (yet, or any more).
-    if (m_goneDocuments.contains(id) || !ShowsPage(QUrl(page)))
+    if (m_goneDocuments.contains(page) || !ShowsPage(QUrl(Text(report, "address", 65536))))
         return;
-    if (m_known && id != m_document)
+    if (m_known && page != m_document)
         OnPageGoes();
-    // Whatever the page sends is only numbers to us: anything odd reads as "not known".
-    if (!std::isfinite(position) || position < 0)
-        position = 0;
-    if (!std::isfinite(duration) || duration <= 0)
-        duration = -1;
     if (!m_known) {
         m_known = true;
-        m_document = id;
+        m_document = page;
         m_pageUrl = m_pane->url();
         m_address = m_pane->Address();
         // Counted over all panes, so the number tells one film from any other.
@@ -119,12 +188,51 @@ void PageVideo::OnReport(const QString& document, const QString& page, const QSt
         m_generation = ++lastGeneration;
         FetchTitle();
     }
-    m_playing = !paused && !ended;
-    m_ended = ended;
-    m_position = position;
-    m_duration = duration;
-    m_sinceReport.start();
-    emit Reported(event.left(32));
+    const QString document = Text(report, "document", 64);
+    const QString event = Text(report, "event", 32);
+    if (Text(report, "kind", 16) == u"gone"_s) {
+        // A frame that had videos went (an advertisement's, say).
+        const bool had = m_elements.removeIf([&](const VideoElement& e) {
+            return e.document == document;
+        }) > 0;
+        if (had)
+            emit Reported(u"gone"_s);
+        return;
+    }
+    const int number = report.value(u"element"_s).toInt(-1);
+    if (number < 0 || number >= kMostElements)
+        return;
+    auto it = std::find_if(m_elements.begin(), m_elements.end(),
+        [&](const VideoElement& e) { return e.document == document && e.element == number; });
+    if (it == m_elements.end()) {
+        QStringList documents;
+        for (const VideoElement& e : std::as_const(m_elements))
+            if (!documents.contains(e.document))
+                documents << e.document;
+        if (!documents.contains(document) && documents.size() >= kMostFrameDocuments)
+            return;
+        VideoElement added;
+        added.document = document;
+        added.element = number;
+        m_elements.append(added);
+        it = m_elements.end() - 1;
+    }
+    VideoElement& element = *it;
+    const bool wasPlaying = element.Playing();
+    element.frame = Text(report, "frame", 4096);
+    element.paused = report.value(u"paused"_s).toBool(true);
+    element.ended = report.value(u"ended"_s).toBool(false);
+    element.position = Seconds(report, "position");
+    element.duration = Seconds(report, "duration");
+    if (element.duration == 0)
+        element.duration = -1;
+    element.rate = Within(report.value(u"rate"_s).toDouble(1), 0, 16, 1);
+    element.volume = Within(report.value(u"volume"_s).toDouble(1), 0, 1, 1);
+    element.muted = report.value(u"muted"_s).toBool(false);
+    element.sinceReport.start();
+    if (element.Playing() && !wasPlaying)
+        element.playedOrder = ++m_lastPlayedOrder;
+    emit Reported(event);
 }
 
 bool PageVideo::ShowsPage(const QUrl& page) const
@@ -140,13 +248,11 @@ void PageVideo::OnPageGoes()
     if (m_goneDocuments.size() > 8)
         m_goneDocuments.removeFirst();
     const QString address = m_address;
-    const double position = Position();
-    const double duration = m_duration;
+    const VideoElement* longest = Longest();
+    const double position = longest ? longest->Position() : -1;
+    const double duration = longest ? longest->duration : -1;
     m_known = false;
-    m_playing = false;
-    m_ended = false;
-    m_position = 0;
-    m_duration = -1;
+    m_elements.clear();
     m_address.clear();
     m_title.clear();
     emit Left(address, position, duration);

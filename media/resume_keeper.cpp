@@ -31,7 +31,17 @@ ResumeKeeper::ResumeKeeper(PageVideo* video)
     m_deferredTimer.setInterval(kLeastWriteSpacingMs);
     connect(&m_deferredTimer, &QTimer::timeout, this, &ResumeKeeper::WriteDeferred);
     connect(video, &PageVideo::Left, this,
-        [this](const QString& address, double position, double) { Save(address, position); });
+        [this](const QString& address, double position, double duration) {
+            // An advertisement shorter than any film keeps nothing.
+            if (duration >= CurrentResumeRules().minimumSeconds)
+                Save(address, position);
+        });
+}
+
+const VideoElement* ResumeKeeper::Film() const
+{
+    const VideoElement* longest = m_video->Longest();
+    return longest && longest->duration >= CurrentResumeRules().minimumSeconds ? longest : nullptr;
 }
 
 void ResumeKeeper::OnReported(const QString& event)
@@ -44,6 +54,7 @@ void ResumeKeeper::OnReported(const QString& event)
         m_keptArrived = false;
         m_decided = false;
         m_kept.reset();
+        m_seekElement = -1;
         m_sinceWrite.start();
         // The same position said twice is skipped within one showing only: the file may have
         // changed since the film was last here.
@@ -59,11 +70,46 @@ void ResumeKeeper::OnReported(const QString& event)
         });
     }
     TryResume();
+    FollowSeek(event);
+    const VideoElement* film = Film();
+    if (!film || m_seekElement >= 0)
+        return;
     const bool leftHere = event == u"pause"_s || event == u"ended"_s;
     if (leftHere
-        || (m_video->Playing()
+        || (film->Playing()
             && m_sinceWrite.elapsed() >= CurrentResumeRules().writeInterval.count()))
-        Save(m_video->Address(), m_video->Position());
+        Save(m_video->Address(), film->Position());
+}
+
+void ResumeKeeper::FollowSeek(const QString& event)
+{
+    if (m_seekElement < 0)
+        return;
+    const VideoElement* element = nullptr;
+    for (const VideoElement& e : m_video->Elements())
+        if (e.document == m_seekDocument && e.element == m_seekElement)
+            element = &e;
+    if (!element) {
+        m_seekElement = -1;
+        return;
+    }
+    const double position = element->Position();
+    const bool there = position >= m_seekTarget - 1 && position < m_seekTarget + 10;
+    if (event == u"seeked"_s && there) {
+        m_seekElement = -1;
+        if (BrowserPane* pane = m_video->Pane())
+            ShowResumeNotice(pane, ResumeNoticeText(m_seekTarget));
+        return;
+    }
+    // Its player put it back while attaching its source: once more, a few times at most.
+    const bool settled = event == u"seeked"_s || event == u"loadedmetadata"_s
+        || event == u"durationchange"_s || event == u"playing"_s;
+    if (settled && !there && position >= 0) {
+        if (m_seeksLeft-- > 0)
+            m_video->SeekElement(*element, m_seekTarget);
+        else
+            m_seekElement = -1;
+    }
 }
 
 void ResumeKeeper::OnKeptPosition(quint64 generation, std::optional<double> kept)
@@ -77,21 +123,30 @@ void ResumeKeeper::OnKeptPosition(quint64 generation, std::optional<double> kept
 
 void ResumeKeeper::TryResume()
 {
-    if (m_decided || !m_keptArrived || !m_video->Known() || m_video->Duration() <= 0)
+    // Once the film's player has its source and knows its length: a stream's only then takes a
+    // seek.
+    const VideoElement* film = Film();
+    if (m_decided || !m_keptArrived || !m_video->Known() || !film)
         return;
     m_decided = true;
     const std::optional<double> target
-        = m_kept ? ResumeTarget(*m_kept, m_video->Duration(), CurrentResumeRules()) : std::nullopt;
+        = m_kept ? ResumeTarget(*m_kept, film->duration, CurrentResumeRules()) : std::nullopt;
     if (target) {
-        m_video->Seek(*target);
-        if (BrowserPane* pane = m_video->Pane())
-            ShowResumeNotice(pane, ResumeNoticeText(*target));
+        // The notice waits until the film stands there.
+        m_seekDocument = film->document;
+        m_seekElement = film->element;
+        m_seekTarget = *target;
+        m_seeksLeft = 3;
+        m_video->SeekElement(*film, *target);
     }
     emit Decided(target.value_or(-1));
 }
 
 void ResumeKeeper::Save(const QString& address, double seconds)
 {
+    // A position the video does not know never replaces the one kept.
+    if (seconds < 0)
+        return;
     m_sinceWrite.start();
     // While the spacing runs, the newest position of each address waits, so the last one said
     // is the one kept.

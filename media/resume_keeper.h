@@ -9,6 +9,7 @@
 #include <optional>
 
 class PageVideo;
+struct VideoElement;
 
 class ResumeKeeper : public QObject {
     Q_OBJECT
@@ -25,6 +26,11 @@ signals:
 
 private:
     void OnReported(const QString& event);
+    // The page's film, as far as its videos tell: its longest, if that is long enough to be one.
+    const VideoElement* Film() const;
+    // The film's position once its seek to the kept position took, or a new seek if the player
+    // took it back meanwhile (a stream's player may, as it attaches).
+    void FollowSeek(const QString& event);
     void OnKeptPosition(quint64 generation, std::optional<double> kept);
     void TryResume();
     void Save(const QString& address, double seconds);
@@ -37,6 +43,11 @@ private:
     bool m_keptArrived = false;
     bool m_decided = false;
     std::optional<double> m_kept;
+    // The element sent to the kept position, until the seek took.
+    QString m_seekDocument;
+    int m_seekElement = -1;
+    double m_seekTarget = -1;
+    int m_seeksLeft = 0;
     QElapsedTimer m_sinceWrite;
     // A page's events are the page's to send: however many pauses it fires, the library gets
     // a bounded number of writes, and the last position still lands.

@@ -4,6 +4,7 @@
 #include "library/library_paths.h"
 #include "library/side_panels.h"
 #include "shell/command_line.h"
+#include "shell/engine_flags.h"
 #include "shell/globals.h"
 #include "shell/graphics_backend.h"
 #include "shell/handlers.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     // Chromium's sandbox cannot start as root; for every other user it stays on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    ApplyEngineFlags();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt is shown none of the arguments: they are the program's own.
     int qtArgc = argc > 0 ? 1 : 0;

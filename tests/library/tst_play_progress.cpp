@@ -46,6 +46,8 @@ private slots:
     void NoticeText();
     void PositionIsKeptPerAddress_data();
     void PositionIsKeptPerAddress();
+    void UnknownPositionIsNotKept_data();
+    void UnknownPositionIsNotKept();
     void OldestAddressesGoFirst();
     void UnwritableFileKeepsNothing();
 };
@@ -66,6 +68,11 @@ void TestPlayProgress::ResumeTarget_data()
     QTest::newRow("length not known") << 120.0 << -1.0 << -1.0;
     QTest::newRow("length endless") << 120.0 << qInf() << -1.0;
     QTest::newRow("kept not a number") << qQNaN() << 600.0 << -1.0;
+    // A page may report any finite number.
+    QTest::newRow("length 1e308") << 120.0 << 1e308 << -1.0;
+    QTest::newRow("kept 1e308") << 1e308 << 1e308 << -1.0;
+    QTest::newRow("length at the longest known") << 120.0 << kLongestFilmSeconds << 115.0;
+    QTest::newRow("length past the longest known") << 120.0 << kLongestFilmSeconds * 1.01 << -1.0;
 }
 
 void TestPlayProgress::ResumeTarget()
@@ -121,6 +128,36 @@ void TestPlayProgress::PositionIsKeptPerAddress()
     QCOMPARE(LoadPlayPosition(file, address + u'x'), std::nullopt);
     QCOMPARE(KeptAddresses(file).size(), 2);
     QVERIFY(TableRows(file, kHistoryTable).isEmpty());
+}
+
+void TestPlayProgress::UnknownPositionIsNotKept_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("1e308") << 1e308;
+    QTest::newRow("just past the longest known") << kLongestFilmSeconds + 1;
+    QTest::newRow("negative") << -1.0;
+    QTest::newRow("not a number") << qQNaN();
+    QTest::newRow("endless") << qInf();
+}
+
+void TestPlayProgress::UnknownPositionIsNotKept()
+{
+    QFETCH(double, seconds);
+    FreshProgramDirectory directory;
+    QVERIFY2(directory.IsValid(), qPrintable(directory.Error()));
+    const QString file = directory.LibraryFile();
+    QVERIFY(SavePlayPosition(file, kFilm, 75.5, 1, 1000));
+    QVERIFY(!SavePlayPosition(file, kFilm, seconds, 2, 1000));
+    QCOMPARE(LoadPlayPosition(file, kFilm), 75.5);
+    // A row written by anything else is read as none (SQLite stores no NaN).
+    if (std::isnan(seconds))
+        return;
+    SqliteConnection connection;
+    QVERIFY(connection.Open(file));
+    SqliteStatement write(connection, "UPDATE 播放进度 SET seconds = ?1");
+    QVERIFY(write.BindDouble(1, seconds));
+    QCOMPARE(write.Step(), SqliteStatement::StepResult::Done);
+    QCOMPARE(LoadPlayPosition(file, kFilm), std::nullopt);
 }
 
 void TestPlayProgress::OldestAddressesGoFirst()

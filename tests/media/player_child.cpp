@@ -11,6 +11,7 @@
 #include "media/resume_keeper.h"
 #include "program_test_main.h"
 #include "remote/content_server.h"
+#include "shell/engine_flags.h"
 #include "shell/globals.h"
 #include "shell/handlers.h"
 #include "shell/player.h"
@@ -27,6 +28,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
+    ApplyEngineFlags();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();

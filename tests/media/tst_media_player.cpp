@@ -5,6 +5,8 @@
 #include "browse/panes.h"
 #include "demo_site.h"
 #include "file_flags.h"
+#include "fixture_pages.h"
+#include "fixture_server.h"
 #include "library/library_file_check.h"
 #include "library/library_paths.h"
 #include "library/play_progress.h"
@@ -13,6 +15,7 @@
 #include "long_clip.h"
 #include "media/current_video.h"
 #include "media/library_queue.h"
+#include "media/mpris.h"
 #include "media/page_video.h"
 #include "media/resume_keeper.h"
 #include "page_script.h"
@@ -23,6 +26,8 @@
 #include "ui/browser_pane.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -42,11 +47,14 @@ constexpr int kPageTimeout = 60000;
 constexpr int kClipSeconds = 180;
 const QString kWakeLock = u"Video Wake Lock"_s;
 
-// What the page itself says of its video.
+// What the page itself says of its video: the one in the page, else the one of its frame
+// (the frame's own word, which fixture pages pass up).
 struct PageVideoState {
     bool read = false;
     double currentTime = -1;
     bool paused = true;
+    double rate = -1;
+    double volume = -1;
 };
 
 PageVideoState ReadPageVideo(BrowserPane* pane)
@@ -54,14 +62,17 @@ PageVideoState ReadPageVideo(BrowserPane* pane)
     PageVideoState state;
     const QVariantList list = RunScriptAndWait(pane->page(),
         u"(function () { var v = document.querySelector('video');"
-        " return v ? [v.currentTime, v.paused] : null; })()"_s,
+        " return v ? [v.currentTime, v.paused, v.playbackRate, v.volume] : window.film || null;"
+        " })()"_s,
         kPageTimeout)
                                   .value_or(QVariant())
                                   .toList();
-    if (list.size() == 2) {
+    if (list.size() == 4) {
         state.read = true;
         state.currentTime = list.at(0).toDouble();
         state.paused = list.at(1).toBool();
+        state.rate = list.at(2).toDouble();
+        state.volume = list.at(3).toDouble();
     }
     return state;
 }
@@ -96,7 +107,46 @@ QString PlayPageAddress(const QString& site, int film)
 {
     return site + u"video1/mp4/%1.html"_s.arg(film);
 }
+
+// The desktop media players on the session bus.
+QStringList MprisPlayersOnBus()
+{
+    QStringList players;
+    for (const QString& name :
+        QDBusConnection::sessionBus().interface()->registeredServiceNames().value())
+        if (name.startsWith(u"org.mpris.MediaPlayer2."_s))
+            players << name;
+    return players;
 }
+}
+
+// The player's PropertiesChanged, as another program on the bus hears them.
+class PropertiesWatch : public QObject {
+    Q_OBJECT
+public:
+    bool Listen(const QString& address)
+    {
+        m_bus = QDBusConnection::connectToBus(address, u"properties-watch"_s);
+        return m_bus.connect(QString::fromLatin1(kMprisServiceName),
+            QString::fromLatin1(kMprisObjectPath), u"org.freedesktop.DBus.Properties"_s,
+            u"PropertiesChanged"_s, this,
+            SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
+    }
+    // The values of name announced so far, in order.
+    QVariantList Announced(const QString& name) const { return m_announced.value(name); }
+    void Clear() { m_announced.clear(); }
+
+private slots:
+    void OnPropertiesChanged(const QString&, const QVariantMap& changed, const QStringList&)
+    {
+        for (auto it = changed.begin(); it != changed.end(); ++it)
+            m_announced[it.key()] << it.value();
+    }
+
+private:
+    QDBusConnection m_bus { QString() };
+    QMap<QString, QVariantList> m_announced;
+};
 
 class TestMediaPlayer : public QObject {
     Q_OBJECT
@@ -111,6 +161,12 @@ private slots:
     void FilmContinuesWhereLeft_data();
     void FilmContinuesWhereLeft();
     void PageFloodOfPausesIsBounded();
+    void EveryShapeIsDriven_data();
+    void EveryShapeIsDriven();
+    void PageWorldsCannotReachTheFramesScripts();
+    void OnePlayerOnTheBus_data();
+    void OnePlayerOnTheBus();
+    void TimesPastAnyFilmAreUnknown();
 
 private:
     BrowserPane* PlayPane() const { return m_window->Get<BrowserPane>(u"播放页"_s); }
@@ -124,11 +180,17 @@ private:
     }
     // Waits until the page's video is paused or playing, as asked.
     void WaitForPaused(bool paused);
+    // Gives the play pane a page that is not a play page of the demo site.
+    void OpenPage(const QString& address);
 
     PrivateSessionBus m_bus;
     ScreenSaverStandIn m_screenSaver;
     QTemporaryDir m_clipDirectory;
+    // Two more origins: pages that frame a player, and the player's own pages.
+    FixtureServer m_framing;
+    FixtureServer m_player;
     QString m_playerctl;
+    PropertiesWatch m_properties;
     ProgramFixture m_program;
     Form* m_window = nullptr;
     CurrentVideo* m_current = nullptr;
@@ -140,12 +202,18 @@ void TestMediaPlayer::initTestCase()
     QString reason;
     QVERIFY2(m_bus.Start(reason), qPrintable(reason));
     QVERIFY(m_screenSaver.Serve(m_bus.Address()));
+    QVERIFY(m_properties.Listen(m_bus.Address()));
     m_playerctl = QStandardPaths::findExecutable(u"playerctl"_s);
     QVERIFY2(!m_playerctl.isEmpty(), "playerctl is needed (scripts/install-deps.sh)");
     const QByteArray clip
         = MakeLongClip(m_clipDirectory.filePath(u"film.mp4"_s), kClipSeconds, reason);
     QVERIFY2(!clip.isEmpty(), qPrintable(reason));
     m_program.server.SetClip(clip);
+    const QByteArray fragmented = MakeFragmentedClip(
+        m_clipDirectory.filePath(u"film.mp4"_s), m_clipDirectory.filePath(u"stream.mp4"_s), reason);
+    QVERIFY2(!fragmented.isEmpty(), qPrintable(reason));
+    QVERIFY(m_framing.Port() && m_player.Port());
+    m_player.OnBody(u"/stream.mp4"_s, fragmented, "video/mp4");
 
     m_window = m_program.Start();
     QVERIFY(m_window);
@@ -153,6 +221,60 @@ void TestMediaPlayer::initTestCase()
     m_current = m_window->findChild<CurrentVideo*>();
     QVERIFY(m_current);
     m_site = m_program.server.SiteAddress();
+    const QString film = m_site + u"media/clip.mp4"_s;
+    m_player.OnBody(u"/film.html"_s, FilmPage(film), "text/html");
+    m_framing.OnBody(
+        u"/framed-film.html"_s, FramingPage(m_player.Address(u"/film.html"_s)), "text/html");
+    m_player.OnBody(
+        u"/stream.html"_s, MediaSourcePage(m_player.Address(u"/stream.mp4"_s)), "text/html");
+    m_framing.OnBody(
+        u"/framed-stream.html"_s, FramingPage(m_player.Address(u"/stream.html"_s)), "text/html");
+    // The player's page and the page around it both do what a page's own world can to reach the
+    // program's script: replace what it might use, make up its messages, send its messages
+    // again (the engine's getters stay at hand only for reading the film back).
+    m_player.OnBody(u"/hostile-film.html"_s,
+        FilmPage(film,
+            u"var proto = HTMLMediaElement.prototype;"
+            "proto.play = function () { return Promise.resolve(); };"
+            "proto.pause = function () {};"
+            "Object.defineProperty(proto, 'currentTime', { get: function () { return 42; },"
+            " set: function () {} });"
+            "Object.defineProperty(proto, 'paused', { get: function () { return false; } });"
+            "JSON.parse = function () { return { kind: 'command', action: 'pause' }; };"
+            "JSON.stringify = function () { return '{}'; };"
+            "Object.prototype.tag = 'tessik-media';"
+            "window.qtLeak = typeof qt;"
+            "var replayed = 0;"
+            "window.addEventListener('message', function (e) {"
+            "  if (e.data && e.data.tag === 'tessik-media' && ++replayed < 40)"
+            "    window.postMessage(e.data, '*'); });"
+            "setInterval(function () {"
+            "  top.postMessage({ tag: 'tessik-media', body: '{\"kind\":\"report\"}',"
+            "    signature: '00' }, '*');"
+            "  window.postMessage({ tag: 'tessik-media', signature: '00', body:"
+            "    '{\"kind\":\"command\",\"action\":\"seek\",\"value\":5}' }, '*');"
+            "}, 200);"_s),
+        "text/html");
+    m_framing.OnBody(u"/framed-hostile.html"_s,
+        FramingPage(m_player.Address(u"/hostile-film.html"_s),
+            u"window.qtLeak = typeof qt;"
+            "var frame = document.querySelector('iframe');"
+            "window.addEventListener('message', function (e) {"
+            "  if (!e.data || !e.data.tag || (window.seen || 0) > 40) return;"
+            "  window.seen = (window.seen || 0) + 1;"
+            "  window.postMessage(e.data, '*');"
+            "  var changed = JSON.parse(e.data.body); changed.paused = true; changed.duration = 9;"
+            "  window.postMessage({ tag: e.data.tag, body: JSON.stringify(changed),"
+            "    signature: e.data.signature }, '*');"
+            "  frame.contentWindow.postMessage(e.data, '*');"
+            "}, true);"_s),
+        "text/html");
+    m_player.OnBody(u"/endless.html"_s,
+        MediaSourcePage(m_player.Address(u"/stream.mp4"_s),
+            u"function (source, video) { video.addEventListener('playing', function () {"
+            " source.duration = 1e308; video.currentTime = 1e9; video.pause(); },"
+            " { once: true }); }"_s),
+        "text/html");
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY_WITH_TIMEOUT(
         RunTool(m_playerctl, { u"-l"_s }).output.split(u'\n').contains(u"tessik"_s), kPageTimeout);
@@ -201,6 +323,12 @@ void TestMediaPlayer::LeaveFilm()
                 .arg(video->Playing())
                 .arg(PlayPane()->url().toString())));
     }
+}
+
+void TestMediaPlayer::OpenPage(const QString& address)
+{
+    PlayPane()->SetAddress(address);
+    ShowPlayPane();
 }
 
 void TestMediaPlayer::WaitForPaused(bool paused)
@@ -415,7 +543,10 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
         QTRY_VERIFY_WITH_TIMEOUT(
             ReadPageVideo(PlayPane()).currentTime >= continuesAt, kPageTimeout);
         QVERIFY(ReadPageVideo(PlayPane()).currentTime < continuesAt + 5);
-        QVERIFY(notice && notice->isVisible());
+        // Said once the film stands there.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (notice = PlayPane()->findChild<QLabel*>(u"续播提示"_s)) && notice->isVisible(),
+            kPageTimeout);
         QCOMPARE(notice->text(), ResumeNoticeText(pausedAt - 5));
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
     } else {
@@ -487,6 +618,173 @@ void TestMediaPlayer::PageFloodOfPausesIsBounded()
         std::abs(LoadPlayPosition(file, address).value_or(-1) - nudged) < 0.01, kPageTimeout);
     QVERIFY(RunSql(file, "DROP TRIGGER counted"));
     QVERIFY(RunSql(file, "DROP TABLE writes"));
+}
+
+void TestMediaPlayer::EveryShapeIsDriven_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("film in the page") << m_player.Address(u"/film.html"_s);
+    QTest::newRow("film in a frame of another origin") << m_framing.Address(u"/framed-film.html"_s);
+    QTest::newRow("stream in the page") << m_player.Address(u"/stream.html"_s);
+    QTest::newRow("stream in a frame of another origin")
+        << m_framing.Address(u"/framed-stream.html"_s);
+}
+
+void TestMediaPlayer::EveryShapeIsDriven()
+{
+    QFETCH(QString, address);
+    LeaveFilm();
+    OpenPage(address);
+    QTRY_VERIFY_WITH_TIMEOUT(m_current->Video() && m_current->Video()->Address() == address
+            && m_current->Video()->Playing(),
+        kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).read, kPageTimeout);
+    WaitForPaused(false);
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, u"Playing"_s, kPageTimeout);
+
+    QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
+    WaitForPaused(true);
+    QCOMPARE(Playerctl({ u"position"_s, u"60"_s }).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(ReadPageVideo(PlayPane()).currentTime - 60) < 0.5, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(Playerctl({ u"position"_s }).output.toDouble() - 60) < 0.5, kPageTimeout);
+    QCOMPARE(Playerctl({ u"play"_s }).exitCode, 0);
+    WaitForPaused(false);
+
+    const auto setProperty = [&](const QString& name, const QString& value) {
+        return RunTool(u"dbus-send"_s,
+            { u"--session"_s, u"--print-reply"_s,
+                u"--dest="_s + QString::fromLatin1(kMprisServiceName),
+                QString::fromLatin1(kMprisObjectPath), u"org.freedesktop.DBus.Properties.Set"_s,
+                u"string:org.mpris.MediaPlayer2.Player"_s, u"string:"_s + name,
+                u"variant:double:"_s + value })
+            .exitCode;
+    };
+    const auto getProperty = [&](const QString& name) {
+        const QString reply = RunTool(u"dbus-send"_s,
+            { u"--session"_s, u"--print-reply"_s,
+                u"--dest="_s + QString::fromLatin1(kMprisServiceName),
+                QString::fromLatin1(kMprisObjectPath), u"org.freedesktop.DBus.Properties.Get"_s,
+                u"string:org.mpris.MediaPlayer2.Player"_s, u"string:"_s + name })
+                                  .output;
+        return reply.section(u"double "_s, 1).trimmed().toDouble();
+    };
+    QCOMPARE(getProperty(u"MinimumRate"_s), 0.25);
+    QCOMPARE(getProperty(u"MaximumRate"_s), 3.0);
+    QCOMPARE(setProperty(u"Rate"_s, u"1.5"_s), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadPageVideo(PlayPane()).rate, 1.5, kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(getProperty(u"Rate"_s), 1.5, kPageTimeout);
+    QCOMPARE(setProperty(u"Rate"_s, u"10"_s), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadPageVideo(PlayPane()).rate, 3.0, kPageTimeout);
+
+    QCOMPARE(Playerctl({ u"volume"_s, u"0.3"_s }).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(ReadPageVideo(PlayPane()).volume - 0.3) < 1e-6, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(Playerctl({ u"volume"_s }).output.toDouble() - 0.3) < 1e-6, kPageTimeout);
+
+    // The page's own speed menu: the desktop hears of it.
+    m_properties.Clear();
+    QVERIFY(RunScriptAndWait(PlayPane()->page(),
+        u"(function () { var f = document.querySelector('iframe');"
+        " if (f) f.contentWindow.postMessage({ setRate: 2 }, '*');"
+        " else document.querySelector('video').playbackRate = 2; return true; })()"_s,
+        kPageTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(ReadPageVideo(PlayPane()).rate, 2.0, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_properties.Announced(u"Rate"_s).contains(QVariant(2.0)), kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"metadata"_s, u"mpris:trackid"_s }).output,
+        u"'/org/tessik/video/%1'"_s.arg(m_current->Video()->Generation()), kPageTimeout);
+    LeaveFilm();
+}
+
+void TestMediaPlayer::PageWorldsCannotReachTheFramesScripts()
+{
+    const QString address = m_framing.Address(u"/framed-hostile.html"_s);
+    LeaveFilm();
+    OpenPage(address);
+    QTRY_VERIFY_WITH_TIMEOUT(m_current->Video() && m_current->Video()->Address() == address
+            && m_current->Video()->Playing(),
+        kPageTimeout);
+    // The page around the player saw our messages and sent them on, changed and unchanged.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        RunScriptAndWait(PlayPane()->page(), u"window.seen || 0"_s, kPageTimeout)
+                .value_or(0)
+                .toInt()
+            > 3,
+        kPageTimeout);
+    QCOMPARE(RunScriptAndWait(PlayPane()->page(), u"window.qtLeak"_s, kPageTimeout)
+                 .value_or(QVariant())
+                 .toString(),
+        u"undefined"_s);
+    // Neither made up a video, nor changed what the real one says.
+    QCOMPARE(m_current->Video()->Elements().size(), 1);
+    QVERIFY(m_current->Video()->Duration() > kClipSeconds - 1);
+    // The player's page replaced the engine's play, pause and currentTime for its own world
+    // only: the program still drives the film.
+    QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
+    WaitForPaused(true);
+    QCOMPARE(Playerctl({ u"position"_s, u"100"_s }).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(ReadPageVideo(PlayPane()).currentTime - 100) < 0.5, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_current->Video()->Position() - 100) < 0.5, kPageTimeout);
+    QCOMPARE(Playerctl({ u"play"_s }).exitCode, 0);
+    WaitForPaused(false);
+    // Made-up seeks to 5 s never reach the film.
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime > 101, kPageTimeout);
+    QVERIFY(ReadPageVideo(PlayPane()).currentTime > 100);
+    QCOMPARE(m_current->Video()->Elements().size(), 1);
+    LeaveFilm();
+}
+
+void TestMediaPlayer::OnePlayerOnTheBus_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("film in the page") << u"/film.html"_s;
+    QTest::newRow("film in a frame of another origin") << u"/framed-film.html"_s;
+}
+
+void TestMediaPlayer::OnePlayerOnTheBus()
+{
+    QFETCH(QString, path);
+    LeaveFilm();
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 0, kPageTimeout);
+    OpenPage((path.startsWith(u"/framed"_s) ? m_framing : m_player).Address(path));
+    // The engine sees the film play: it keeps the screen saver off.
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 1, kPageTimeout);
+    // Its own player would come with that; none does, for a few seconds of playing.
+    const QStringList ours { QString::fromLatin1(kMprisServiceName) };
+    QVERIFY(!QTest::qWaitFor([&] { return MprisPlayersOnBus() != ours; }, 3000));
+    QCOMPARE(MprisPlayersOnBus(), ours);
+    LeaveFilm();
+}
+
+void TestMediaPlayer::TimesPastAnyFilmAreUnknown()
+{
+    const QString address = m_player.Address(u"/endless.html"_s);
+    const QString file = LibraryFilePath();
+    LeaveFilm();
+    OpenPage(address);
+    // The page's stream says it lasts 1e308 s and stands at 1e9 s (the engine keeps no more).
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime > 1e8, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).paused, kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_current->Video() && m_current->Video()->Address() == address
+            && !m_current->Video()->Playing(),
+        kPageTimeout);
+    QCOMPARE(m_current->Video()->Duration(), -1.0);
+    QCOMPARE(m_current->Video()->Position(), -1.0);
+    bool ok = false;
+    QCOMPARE(Playerctl({ u"position"_s }).output.toDouble(&ok), 0.0);
+    QVERIFY(ok);
+    QCOMPARE(Playerctl({ u"metadata"_s, u"mpris:length"_s }).output, QString());
+    // Its pause and its going keep nothing.
+    LeaveFilm();
+    auto* keeper = PlayPane()->findChild<ResumeKeeper*>();
+    QTRY_VERIFY_WITH_TIMEOUT(!keeper->HasDeferredWrites(), kPageTimeout);
+    std::atomic<bool> drained = false;
+    RunInLibraryQueue([&drained] { drained = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(drained.load(), kPageTimeout);
+    QCOMPARE(LoadPlayPosition(file, address), std::nullopt);
 }
 
 TESSIK_PROGRAM_TEST_MAIN(TestMediaPlayer)

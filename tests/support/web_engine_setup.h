@@ -15,8 +15,10 @@ inline void PrepareWebEngineTest()
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Anything but loopback goes to a dead local port, also when the test runs by hand.
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=127.0.0.1:9");
+    // The program's own flags may be there already.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--proxy-server="))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=127.0.0.1:9 " + flags);
     // A child process of a test: its parent chose the directories (and shares them on purpose).
     if (!qEnvironmentVariableIsEmpty("TESSIK_TEST_KEEP_HOME"))
         return;
