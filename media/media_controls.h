@@ -9,7 +9,8 @@ class CurrentVideo;
 class Form;
 
 // Puts the video script on the panes' profile and follows the video of every browser pane of
-// window; the films of playPane (the play pane) resume. With a session bus the player is
+// window; the films of playPane (the play pane) resume, and keys its page leaves alone (Space,
+// Left, Right) play, pause and seek its video while it shows. With a session bus the player is
 // published there with raise and quit as its Raise and Quit; without one nothing is said. UI
 // thread, once per window.
 CurrentVideo* InstallMediaControls(Form* window, const BrowserPane* playPane,

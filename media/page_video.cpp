@@ -190,7 +190,15 @@ void PageVideo::OnReport(const QJsonObject& report)
     }
     const QString document = Text(report, "document", 64);
     const QString event = Text(report, "event", 32);
-    if (Text(report, "kind", 16) == u"gone"_s) {
+    const QString kind = Text(report, "kind", 16);
+    if (kind == u"key"_s) {
+        // Only while the pane shows: a key reaches a hidden pane's page only by a page's doing.
+        if (m_pane->isVisible()
+            && (event == u"toggle"_s || event == u"back"_s || event == u"forward"_s))
+            emit KeyPressed(event);
+        return;
+    }
+    if (kind == u"gone"_s) {
         // A frame that had videos went (an advertisement's, say).
         const bool had = m_elements.removeIf([&](const VideoElement& e) {
             return e.document == document;
@@ -249,7 +257,8 @@ void PageVideo::OnPageGoes()
         m_goneDocuments.removeFirst();
     const QString address = m_address;
     const VideoElement* longest = Longest();
-    const double position = longest ? longest->Position() : -1;
+    // A film that never played (its advertisement did) stands nowhere yet.
+    const double position = longest && longest->playedOrder ? longest->Position() : -1;
     const double duration = longest ? longest->duration : -1;
     m_known = false;
     m_elements.clear();

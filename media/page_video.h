@@ -102,6 +102,9 @@ public:
 signals:
     // A report came, or the page went ("gone"); event is the element's media event.
     void Reported(const QString& event);
+    // A player's key the page left to the program, while the pane shows: "toggle" (Space),
+    // "back" (Left) or "forward" (Right).
+    void KeyPressed(const QString& key);
     // The page goes while its video was known: where its longest video stood then.
     void Left(const QString& address, double position, double duration);
 

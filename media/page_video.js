@@ -202,6 +202,8 @@
         if (kIsTop && body.kind === 'report' && body.document === body.from) {
             frames[body.from] = event.source;
             Send(body);
+        } else if (kIsTop && body.kind === 'key' && body.document === body.from) {
+            Send(body);
         } else if (kIsTop && body.kind === 'gone' && frames[body.from]) {
             delete frames[body.from];
             Send({ kind: 'gone', document: body.from, frame: '', element: -1, event: 'gone' });
@@ -209,6 +211,35 @@
             Act(body);
         }
     }, true);
+
+    // Space, Left and Right for the program's player, unless the page (its own player, a text
+    // field, a focused control) takes the key itself. Listened for last, on the window: a page
+    // that handles the key has said so (preventDefault) by then.
+    function TakesKeys(target) {
+        if (!target || !(target instanceof Element))
+            return false;
+        if (target.isContentEditable)
+            return true;
+        var name = target.localName;
+        return name === 'input' || name === 'textarea' || name === 'select' || name === 'button'
+            || name === 'video' && target.controls;
+    }
+    window.addEventListener('keydown', function (event) {
+        if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey
+            || event.shiftKey || event.isComposing)
+            return;
+        var key = { ' ': 'toggle', 'ArrowLeft': 'back', 'ArrowRight': 'forward' }[event.key];
+        if (!key || TakesKeys(event.target)
+            || (!videos.length && !(kIsTop && Object.keys(frames).length)))
+            return;
+        event.preventDefault();
+        var body = { kind: 'key', document: kDocument, frame: location.href, element: -1,
+            event: key };
+        if (kIsTop)
+            Send(body);
+        else
+            Post(window.top, body);
+    }, false);
 
     if (!kIsTop) {
         window.addEventListener('pagehide', function () {

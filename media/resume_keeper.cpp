@@ -71,8 +71,9 @@ void ResumeKeeper::OnReported(const QString& event)
     }
     TryResume();
     FollowSeek(event);
+    // A film not yet played (while its advertisement plays) has nothing to keep.
     const VideoElement* film = Film();
-    if (!film || m_seekElement >= 0)
+    if (!film || !film->playedOrder || m_seekElement >= 0)
         return;
     const bool leftHere = event == u"pause"_s || event == u"ended"_s;
     if (leftHere

@@ -24,6 +24,7 @@
 #include "session_bus.h"
 #include "shell/player.h"
 #include "ui/browser_pane.h"
+#include "ui/fullscreen.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -47,8 +48,8 @@ constexpr int kPageTimeout = 60000;
 constexpr int kClipSeconds = 180;
 const QString kWakeLock = u"Video Wake Lock"_s;
 
-// What the page itself says of its video: the one in the page, else the one of its frame
-// (the frame's own word, which fixture pages pass up).
+// What the page itself says of its video: the one in the page, else the film of its frame
+// (the frame's own word, which the demo player and fixture pages pass up).
 struct PageVideoState {
     bool read = false;
     double currentTime = -1;
@@ -62,8 +63,10 @@ PageVideoState ReadPageVideo(BrowserPane* pane)
     PageVideoState state;
     const QVariantList list = RunScriptAndWait(pane->page(),
         u"(function () { var v = document.querySelector('video');"
-        " return v ? [v.currentTime, v.paused, v.playbackRate, v.volume] : window.film || null;"
-        " })()"_s,
+        " if (v) return [v.currentTime, v.paused, v.playbackRate, v.volume];"
+        " var p = window.playerState;"
+        " return p ? [p.currentTime, p.paused, p.playbackRate, p.muted ? 0 : p.volume]"
+        " : window.film || null; })()"_s,
         kPageTimeout)
                                   .value_or(QVariant())
                                   .toList();
@@ -106,6 +109,13 @@ bool MessageBoxShown()
 QString PlayPageAddress(const QString& site, int film)
 {
     return site + u"video1/mp4/%1.html"_s.arg(film);
+}
+
+// The demo site's own play page: the film streams through the player of another origin, in a
+// frame.
+QString FramePlayPageAddress(const QString& site, int film)
+{
+    return site + u"video1/%1.html"_s.arg(film);
 }
 
 // The desktop media players on the session bus.
@@ -167,11 +177,20 @@ private slots:
     void OnePlayerOnTheBus_data();
     void OnePlayerOnTheBus();
     void TimesPastAnyFilmAreUnknown();
+    void PrerollIsCurrentWhileItPlays();
+    void FramePlayersOwnFullscreen();
+    void KeysOnThePlayPane_data();
+    void KeysOnThePlayPane();
 
 private:
     BrowserPane* PlayPane() const { return m_window->Get<BrowserPane>(u"播放页"_s); }
-    // Opens film in the play pane as a play link does, and waits until it plays.
+    // Opens film's plain play page in the play pane as a play link does, and waits until it
+    // plays.
     void OpenFilm(int film);
+    // The same with any play page.
+    void OpenPlayPage(const QString& address);
+    // Waits until the current video is a film (not a short advertisement) and plays.
+    void WaitForFilmPlaying();
     // Gives the play pane its idle page: the film's page goes.
     void LeaveFilm();
     ToolResult Playerctl(const QStringList& arguments)
@@ -269,11 +288,20 @@ void TestMediaPlayer::initTestCase()
             "  frame.contentWindow.postMessage(e.data, '*');"
             "}, true);"_s),
         "text/html");
+    m_player.OnBody(u"/film-and-field.html"_s,
+        FilmPage(film,
+            u"document.body.insertBefore(document.createElement('input'), document.body.firstChild);"_s),
+        "text/html");
+    m_player.OnBody(u"/film-keeps-space.html"_s,
+        FilmPage(film,
+            u"document.addEventListener('keydown', function (e) {"
+            " if (e.key === ' ') e.preventDefault(); });"_s),
+        "text/html");
     m_player.OnBody(u"/endless.html"_s,
         MediaSourcePage(m_player.Address(u"/stream.mp4"_s),
-            u"function (source, video) { video.addEventListener('playing', function () {"
-            " source.duration = 1e308; video.currentTime = 1e9; video.pause(); },"
-            " { once: true }); }"_s),
+            u"function (source, video) { var go = function () {"
+            " source.duration = 1e308; video.currentTime = 1e9; video.pause(); };"
+            " if (!video.paused) go(); else video.addEventListener('playing', go, { once: true }); }"_s),
         "text/html");
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -288,10 +316,11 @@ void TestMediaPlayer::cleanupTestCase()
     m_clipDirectory.remove();
 }
 
-void TestMediaPlayer::OpenFilm(int film)
+void TestMediaPlayer::OpenFilm(int film) { OpenPlayPage(PlayPageAddress(m_site, film)); }
+
+void TestMediaPlayer::OpenPlayPage(const QString& address)
 {
     BrowserPane* pane = PlayPane();
-    const QString address = PlayPageAddress(m_site, film);
     pane->SetAddress(address);
     ShowPlayPane();
     const auto playing = [&] {
@@ -310,6 +339,13 @@ void TestMediaPlayer::OpenFilm(int film)
                 .arg(page.currentTime)
                 .arg(page.paused)));
     }
+}
+
+void TestMediaPlayer::WaitForFilmPlaying()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_current->Video() && m_current->Video()->Playing()
+            && m_current->Video()->Duration() > kClipSeconds - 1,
+        kPageTimeout);
 }
 
 void TestMediaPlayer::LeaveFilm()
@@ -466,11 +502,18 @@ void TestMediaPlayer::FilmContinuesWhereLeft_data()
     QTest::addColumn<double>("continuesAt"); // negative: from the start
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<bool>("withoutTable");
-    QTest::newRow("left at 2:00") << 120.0 << 115.0 << false << false;
-    QTest::newRow("under 30 s") << 20.0 << -1.0 << false << false;
-    QTest::newRow("within the last 30 s") << double(kClipSeconds - 20) << -1.0 << false << false;
-    QTest::newRow("library file read-only") << 120.0 << -1.0 << true << false;
-    QTest::newRow("an older file, upgraded at start") << 90.0 << 85.0 << false << true;
+    QTest::addColumn<QString>("page"); // plain, stream in a frame, or that after a pre-roll
+    QTest::newRow("left at 2:00") << 120.0 << 115.0 << false << false << u"plain"_s;
+    QTest::newRow("under 30 s") << 20.0 << -1.0 << false << false << u"plain"_s;
+    QTest::newRow("within the last 30 s")
+        << double(kClipSeconds - 20) << -1.0 << false << false << u"plain"_s;
+    QTest::newRow("library file read-only") << 120.0 << -1.0 << true << false << u"plain"_s;
+    QTest::newRow("an older file, upgraded at start")
+        << 90.0 << 85.0 << false << true << u"plain"_s;
+    QTest::newRow("stream in a frame, left at 2:00")
+        << 120.0 << 115.0 << false << false << u"frame"_s;
+    QTest::newRow("stream in a frame after a pre-roll, left at 2:00")
+        << 120.0 << 115.0 << false << false << u"pre-roll"_s;
 }
 
 void TestMediaPlayer::FilmContinuesWhereLeft()
@@ -479,9 +522,12 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     QFETCH(double, continuesAt);
     QFETCH(bool, readOnly);
     QFETCH(bool, withoutTable);
-    constexpr int kFilm = 2;
+    QFETCH(QString, page);
+    // Film 2's frame player plays a pre-roll first, film 1's none.
     const QString file = LibraryFilePath();
-    const QString address = PlayPageAddress(m_site, kFilm);
+    const QString address = page == u"plain"_s
+        ? PlayPageAddress(m_site, 2)
+        : FramePlayPageAddress(m_site, page == u"frame"_s ? 1 : 2);
 
     LeaveFilm();
     // The last film's own writes land first.
@@ -505,7 +551,8 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
     QVERIFY(HasProgressTable(file));
 
     // Watched up to leftAt and paused there: the pause writes the position.
-    OpenFilm(kFilm);
+    OpenPlayPage(address);
+    WaitForFilmPlaying();
     QCOMPARE(Playerctl({ u"position"_s, QString::number(leftAt) }).exitCode, 0);
     QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime >= leftAt, kPageTimeout);
     QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
@@ -534,7 +581,7 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
         QSKIP("this machine cannot make a file read-only for this user");
 
     QSignalSpy decided(keeper, &ResumeKeeper::Decided);
-    OpenFilm(kFilm);
+    OpenPlayPage(address);
     QTRY_COMPARE_WITH_TIMEOUT(decided.count(), 1, kPageTimeout);
     auto* notice = PlayPane()->findChild<QLabel*>(u"窗格提示"_s);
     const PageVideoState state = ReadPageVideo(PlayPane());
@@ -545,7 +592,7 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
         QVERIFY(ReadPageVideo(PlayPane()).currentTime < continuesAt + 5);
         // Said once the film stands there.
         QTRY_VERIFY_WITH_TIMEOUT(
-            (notice = PlayPane()->findChild<QLabel*>(u"续播提示"_s)) && notice->isVisible(),
+            (notice = PlayPane()->findChild<QLabel*>(u"窗格提示"_s)) && notice->isVisible(),
             kPageTimeout);
         QCOMPARE(notice->text(), ResumeNoticeText(pausedAt - 5));
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
@@ -628,6 +675,8 @@ void TestMediaPlayer::EveryShapeIsDriven_data()
     QTest::newRow("stream in the page") << m_player.Address(u"/stream.html"_s);
     QTest::newRow("stream in a frame of another origin")
         << m_framing.Address(u"/framed-stream.html"_s);
+    QTest::newRow("demo site: HLS in the frame player")
+        << FramePlayPageAddress(m_program.server.SiteAddress(), 1);
 }
 
 void TestMediaPlayer::EveryShapeIsDriven()
@@ -683,7 +732,12 @@ void TestMediaPlayer::EveryShapeIsDriven()
     QTRY_VERIFY_WITH_TIMEOUT(
         std::abs(Playerctl({ u"volume"_s }).output.toDouble() - 0.3) < 1e-6, kPageTimeout);
 
-    // The page's own speed menu: the desktop hears of it.
+    // The page's own speed menu: the desktop hears of it (the fixture pages' frames take the
+    // request; the demo player's menu is out of the test's reach).
+    if (address.startsWith(m_site)) {
+        LeaveFilm();
+        return;
+    }
     m_properties.Clear();
     QVERIFY(RunScriptAndWait(PlayPane()->page(),
         u"(function () { var f = document.querySelector('iframe');"
@@ -785,6 +839,206 @@ void TestMediaPlayer::TimesPastAnyFilmAreUnknown()
     RunInLibraryQueue([&drained] { drained = true; });
     QTRY_VERIFY_WITH_TIMEOUT(drained.load(), kPageTimeout);
     QCOMPARE(LoadPlayPosition(file, address), std::nullopt);
+}
+
+void TestMediaPlayer::PrerollIsCurrentWhileItPlays()
+{
+    constexpr int kFilm = 4; // its player plays a pre-roll first
+    const QString address = FramePlayPageAddress(m_site, kFilm);
+    const QString file = LibraryFilePath();
+    const auto adPaused = [&] {
+        return RunScriptAndWait(PlayPane()->page(),
+            u"window.playerState && window.playerState.ad ? window.playerState.adPaused : null"_s,
+            kPageTimeout)
+            .value_or(QVariant());
+    };
+    LeaveFilm();
+    OpenPlayPage(address);
+    // The advertisement plays: it is what the desktop's controls show and pause.
+    QTRY_VERIFY_WITH_TIMEOUT(m_current->Video()->Duration() > 0, kPageTimeout);
+    QVERIFY2(m_current->Video()->Duration() < CurrentResumeRules().minimumSeconds,
+        qPrintable(QString::number(m_current->Video()->Duration())));
+    QTRY_COMPARE_WITH_TIMEOUT(m_current->Video()->Elements().size(), 2, kPageTimeout);
+    QVERIFY(m_current->Video()->Duration() < CurrentResumeRules().minimumSeconds);
+    QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(adPaused(), QVariant(true), kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, u"Paused"_s, kPageTimeout);
+    QCOMPARE(Playerctl({ u"play"_s }).exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(adPaused(), QVariant(false), kPageTimeout);
+    // Its pause kept nothing: the film has not played yet.
+    auto* keeper = PlayPane()->findChild<ResumeKeeper*>();
+    QTRY_VERIFY_WITH_TIMEOUT(!keeper->HasDeferredWrites(), kPageTimeout);
+    std::atomic<bool> drained = false;
+    RunInLibraryQueue([&drained] { drained = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(drained.load(), kPageTimeout);
+    QCOMPARE(LoadPlayPosition(file, address), std::nullopt);
+    // Then the film, which the controls follow.
+    WaitForFilmPlaying();
+    QTRY_VERIFY_WITH_TIMEOUT(!ReadPageVideo(PlayPane()).paused, kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, u"Playing"_s, kPageTimeout);
+    QCOMPARE(Playerctl({ u"position"_s, u"40"_s }).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime >= 40, kPageTimeout);
+    QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
+    WaitForPaused(true);
+    const double pausedAt = ReadPageVideo(PlayPane()).currentTime;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(LoadPlayPosition(file, address).value_or(-1) - pausedAt) < 0.5, kPageTimeout);
+    LeaveFilm();
+}
+
+void TestMediaPlayer::FramePlayersOwnFullscreen()
+{
+    const QString address = FramePlayPageAddress(m_site, 3);
+    const QString file = LibraryFilePath();
+    const auto frameFullscreen = [&] {
+        return RunScriptAndWait(PlayPane()->page(),
+            u"!!(window.playerState && window.playerState.fullscreen)"_s, kPageTimeout)
+            .value_or(false)
+            .toBool();
+    };
+    // The player's own button, at the right end of its control bar along the frame's foot.
+    const auto pressButton = [&] {
+        const QVariantList foot = RunScriptAndWait(PlayPane()->page(),
+            u"(function () { var r = document.getElementById('player-frame')"
+            ".getBoundingClientRect(); return [r.right, r.bottom]; })()"_s,
+            kPageTimeout)
+                                      .value_or(QVariant())
+                                      .toList();
+        const bool full = FullscreenPane() != nullptr;
+        QWidget* target = PlayPane()->focusProxy();
+        const QPoint at = full
+            ? QPoint(target->width() - 30, target->height() - 20)
+            : QPoint(int(foot.value(0).toDouble()) - 30, int(foot.value(1).toDouble()) - 20);
+        // A page that has only just loaded may not take input yet.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+            if (QTest::qWaitFor([&] { return (FullscreenPane() != nullptr) != full; }, 1000))
+                return true;
+        }
+        return false;
+    };
+    LeaveFilm();
+    OpenPlayPage(address);
+    WaitForFilmPlaying();
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).read, kPageTimeout);
+
+    QVERIFY(pressButton());
+    QCOMPARE(FullscreenPane(), PlayPane());
+    QTRY_VERIFY_WITH_TIMEOUT(frameFullscreen(), kPageTimeout);
+    QCOMPARE(PlayPane()->window()->geometry(), PlayPane()->screen()->geometry());
+    // The desktop's controls and the kept position go on while the frame fills the screen.
+    QCOMPARE(Playerctl({ u"position"_s, u"100"_s }).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(ReadPageVideo(PlayPane()).currentTime - 100) < 1, kPageTimeout);
+    QCOMPARE(Playerctl({ u"pause"_s }).exitCode, 0);
+    WaitForPaused(true);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(LoadPlayPosition(file, address).value_or(-1) - 100) < 1, kPageTimeout);
+    QCOMPARE(Playerctl({ u"play"_s }).exitCode, 0);
+    WaitForPaused(false);
+
+    // Esc brings it back.
+    QTest::keyClick(PlayPane()->window()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!FullscreenPane(), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!frameFullscreen(), kPageTimeout);
+    QCOMPARE(PlayPane()->window(), m_window);
+    // And so does the button, pressed again.
+    QVERIFY(pressButton());
+    QTRY_VERIFY_WITH_TIMEOUT(frameFullscreen(), kPageTimeout);
+    QVERIFY(pressButton());
+    QTRY_VERIFY_WITH_TIMEOUT(!frameFullscreen(), kPageTimeout);
+    QCOMPARE(PlayPane()->window(), m_window);
+    QCOMPARE(Playerctl({ u"status"_s }).output, u"Playing"_s);
+    LeaveFilm();
+}
+
+void TestMediaPlayer::KeysOnThePlayPane_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("focus"); // a script that puts the focus where the key goes
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pausedAfter");
+    QTest::addColumn<double>("positionAfter"); // from 60; negative: moves on playing
+    const QString film = m_player.Address(u"/film.html"_s);
+    const QString intoFrame = u"document.querySelector('iframe').focus()"_s;
+    QTest::newRow("Space, film in the page")
+        << film << QString() << int(Qt::Key_Space) << false << -1.0;
+    QTest::newRow("Left, film in the page")
+        << film << QString() << int(Qt::Key_Left) << true << 55.0;
+    QTest::newRow("Right, film in the page")
+        << film << QString() << int(Qt::Key_Right) << true << 65.0;
+    QTest::newRow("Space, film in a frame of another origin")
+        << m_framing.Address(u"/framed-film.html"_s) << intoFrame << int(Qt::Key_Space) << false
+        << -1.0;
+    // The demo player takes Space and the arrows itself: they act once, as its own.
+    QTest::newRow("Space, the demo frame player's own key")
+        << FramePlayPageAddress(m_site, 1) << intoFrame << int(Qt::Key_Space) << false << -1.0;
+    QTest::newRow("Space in a text field")
+        << m_player.Address(u"/film-and-field.html"_s) << u"click:input"_s << int(Qt::Key_Space)
+        << true << 60.0;
+    QTest::newRow("Space that the page keeps") << m_player.Address(u"/film-keeps-space.html"_s)
+                                               << QString() << int(Qt::Key_Space) << true << 60.0;
+}
+
+void TestMediaPlayer::KeysOnThePlayPane()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, pausedAfter);
+    QFETCH(double, positionAfter);
+    LeaveFilm();
+    OpenPage(address);
+    WaitForFilmPlaying();
+    m_current->Pause();
+    WaitForPaused(true);
+    m_current->SetPosition(60);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(ReadPageVideo(PlayPane()).currentTime - 60) < 0.2, kPageTimeout);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    PlayPane()->setFocus();
+    QTRY_VERIFY(
+        PlayPane()->focusProxy() && QApplication::focusWidget() == PlayPane()->focusProxy());
+    // The page has the focus (a key before that goes nowhere), then the element the row names.
+    const auto pageSays = [&](const QString& script) {
+        return RunScriptAndWait(PlayPane()->page(), script, kPageTimeout).value_or(false).toBool();
+    };
+    if (focus.startsWith(u"click:"_s)) {
+        // Clicked as a user would: the element takes the focus, and the page with it.
+        const QVariantList center = RunScriptAndWait(PlayPane()->page(),
+            u"(function () { var r = document.querySelector('%1').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()"_s.arg(focus.mid(6)),
+            kPageTimeout)
+                                        .value_or(QVariant())
+                                        .toList();
+        QCOMPARE(center.size(), 2);
+        const QPoint at(int(center.at(0).toDouble()), int(center.at(1).toDouble()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (QTest::mouseClick(PlayPane()->focusProxy(), Qt::LeftButton, {}, at),
+                pageSays(u"document.activeElement.localName === 'input'"_s)),
+            kPageTimeout);
+    } else if (!focus.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            pageSays(focus + u", document.activeElement !== document.body"_s), kPageTimeout);
+    }
+
+    QTest::keyClick(m_window->windowHandle(), Qt::Key(key));
+    if (positionAfter >= 0 && positionAfter != 60)
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::abs(ReadPageVideo(PlayPane()).currentTime - positionAfter) < 0.5, kPageTimeout);
+    else if (!pausedAfter)
+        WaitForPaused(false);
+    // Then Right, out of any text field: once it has acted, the first key has done all it does.
+    QVERIFY(RunScriptAndWait(PlayPane()->page(),
+        u"if (document.activeElement && document.activeElement.localName === 'input')"
+        " document.activeElement.blur(); true"_s,
+        kPageTimeout));
+    const double from = positionAfter >= 0 ? positionAfter : ReadPageVideo(PlayPane()).currentTime;
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPageVideo(PlayPane()).currentTime >= from + 4.5, kPageTimeout);
+    QCOMPARE(ReadPageVideo(PlayPane()).paused, pausedAfter);
+    LeaveFilm();
 }
 
 TESSIK_PROGRAM_TEST_MAIN(TestMediaPlayer)

@@ -37,10 +37,13 @@ class TestPlayerSession : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void ClosedPartWayContinuesNextTime_data();
     void ClosedPartWayContinuesNextTime();
 
 private:
-    void Start(ChildRun& run);
+    void Start(ChildRun& run, const QString& page);
+    // Waits until the player shows the film (not an advertisement before it) playing.
+    void WaitForFilm();
     ToolResult Playerctl(const QStringList& arguments)
     {
         return RunTool(m_playerctl, QStringList { u"-p"_s, u"tessik"_s } + arguments);
@@ -79,20 +82,37 @@ void TestPlayerSession::initTestCase()
     }
 }
 
-void TestPlayerSession::Start(ChildRun& run)
+void TestPlayerSession::Start(ChildRun& run, const QString& page)
 {
     run.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     run.process->start(QStringLiteral(PLAYER_CHILD),
-        { m_programDirectory.path(), m_server.BaseAddress(),
-            m_server.SiteAddress() + u"video1/mp4/3.html"_s });
+        { m_programDirectory.path(), m_server.BaseAddress(), m_server.SiteAddress() + page });
     QVERIFY(run.process->waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, u"Playing"_s, kPageTimeout);
 }
 
+void TestPlayerSession::WaitForFilm()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Playerctl({ u"metadata"_s, u"mpris:length"_s }).output.toLongLong() > 60'000'000LL,
+        kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({ u"status"_s }).output, u"Playing"_s, kPageTimeout);
+}
+
+void TestPlayerSession::ClosedPartWayContinuesNextTime_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("plain play page") << u"video1/mp4/3.html"_s;
+    // Film 4's frame player streams it through Media Source after a pre-roll.
+    QTest::newRow("stream in the frame player after a pre-roll") << u"video1/4.html"_s;
+}
+
 void TestPlayerSession::ClosedPartWayContinuesNextTime()
 {
+    QFETCH(QString, page);
     ChildRun first;
-    Start(first);
+    Start(first, page);
+    WaitForFilm();
     QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 1, kPageTimeout);
     QCOMPARE(Playerctl({ u"position"_s, u"70"_s }).exitCode, 0);
     // Played on past a write of the position.
@@ -109,7 +129,7 @@ void TestPlayerSession::ClosedPartWayContinuesNextTime()
     QVERIFY(!RunTool(m_playerctl, { u"-l"_s }).output.split(u'\n').contains(u"tessik"_s));
 
     ChildRun second;
-    Start(second);
+    Start(second, page);
     QTRY_VERIFY_WITH_TIMEOUT((second.Read(), !second.lines.isEmpty()), kPageTimeout);
     bool ok = false;
     const double target = second.lines.first().section(u' ', 1).toDouble(&ok);
@@ -118,6 +138,7 @@ void TestPlayerSession::ClosedPartWayContinuesNextTime()
     // Kept at the last write, at most a second and a bit before the close.
     QVERIFY2(target >= 70 - 5 && target <= closedAt - 5 + 0.5,
         qPrintable(u"continues at %1, closed at %2"_s.arg(target).arg(closedAt)));
+    WaitForFilm();
     QTRY_VERIFY_WITH_TIMEOUT(PlayerPosition() >= target, kPageTimeout);
     QVERIFY(PlayerPosition() < target + 10);
     QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.Held(kWakeLock), 1, kPageTimeout);
