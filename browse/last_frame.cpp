@@ -3,9 +3,11 @@
 #include "ui/browser_pane.h"
 
 #include <QBuffer>
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
+#include <QWebEnginePage>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,25 @@ QByteArray Compressed(const QPixmap& picture)
 }
 // A load that never ends leaves the old picture no longer than this.
 constexpr int kCoverTimeoutMs = 5000;
+
+// The picture over the pane; stays on top of the page widget the engine adds to the pane for the
+// new renderer, which would otherwise stand above it as the pane's newest child.
+class Cover : public QLabel {
+public:
+    explicit Cover(BrowserPane* pane)
+        : QLabel(pane)
+    {
+        pane->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+            raise();
+        return QLabel::eventFilter(watched, event);
+    }
+};
 
 QLabel* CoverOf(const BrowserPane* pane)
 {
@@ -54,14 +75,23 @@ void CoverUntilLoaded(BrowserPane* pane)
     QPixmap frame;
     if (!frame.loadFromData(pane->property(kFrameProperty).toByteArray(), "JPG"))
         return;
-    auto* cover = new QLabel(pane);
+    auto* cover = new Cover(pane);
     cover->setObjectName(kCoverName);
     cover->setPixmap(frame);
     cover->setGeometry(pane->rect());
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     cover->show();
     cover->raise();
-    QObject::connect(pane, &QWebEngineView::loadFinished, cover, &QObject::deleteLater,
+    // Goes when a load started after it has ended: an earlier load (the blank page a hidden TV
+    // pane was given) may still report its end first.
+    QObject::connect(
+        pane, &QWebEngineView::loadStarted, cover,
+        [pane, cover] {
+            QObject::connect(pane, &QWebEngineView::loadFinished, cover, [pane, cover] {
+                if (!pane->page() || !pane->page()->isLoading())
+                    cover->deleteLater();
+            });
+        },
         Qt::SingleShotConnection);
     QTimer::singleShot(kCoverTimeoutMs, cover, &QObject::deleteLater);
 }

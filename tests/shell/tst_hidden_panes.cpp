@@ -145,8 +145,17 @@ void TestHiddenPanes::NewsAndTvLoadAfreshOnEveryVisit()
             QVERIFY(IsCoveredByLastFrame(shown));
             QVERIFY(!IsFlat(shown->grab().toImage()));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && !shown->page()->isLoading(), kPageTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!IsCoveredByLastFrame(shown), kPageTimeout);
+        // And keeps showing it above the new page widget until the new page has loaded.
+        bool blankWhileCovered = false;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const bool covered = IsCoveredByLastFrame(shown);
+                if (visit > 0 && covered && IsFlat(shown->grab().toImage()))
+                    blankWhileCovered = true;
+                return loaded.count() >= 1 && !shown->page()->isLoading() && !covered;
+            },
+            kPageTimeout));
+        QVERIFY(!blankWhileCovered);
         QCOMPARE(shown->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
         if (tab == u"资讯"_s)
             QCOMPARE(m_program.server.Requests().count(kNewsPath), 1);
