@@ -25,7 +25,7 @@ done
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DTESSIK_CONTENT_SERVER="http://127.0.0.1:$port" ${TESSIK_CMAKE_ARGS:-} >/dev/null
 targets=(tessik tessik_data bench_bare_view bench_startup bench_ui_stall bench_hook_lookup bench_page_video
-    bench_history_recording bench_history_panel)
+    bench_history_recording bench_history_panel bench_web_accessibility)
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >"$build/bench-build.log" 2>&1 \
     || { tail -40 "$build/bench-build.log"; exit 1; }
 
@@ -57,6 +57,10 @@ echo "== start-up, memory and idle CPU, from outside"
 # shellcheck disable=SC2086
 run "${screen[@]}" "$build/bench/bench_startup" --rounds "$rounds" --cpu-seconds "$cpu_seconds" \
     ${BENCH_STARTUP_ARGS:-}
+
+echo
+echo "== pages shown to a screen reader: loads with the engine's accessibility on and off"
+run "${screen[@]}" "$build/bench/shell/bench_web_accessibility" --rounds "$rounds"
 
 echo
 # shellcheck source=bench/media/section.sh

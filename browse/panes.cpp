@@ -10,6 +10,7 @@
 #include "ui/lent_pane.h"
 #include "ui/program_directory.h"
 
+#include <QApplication>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -122,6 +123,35 @@ void ReleaseHiddenPages()
         Discard(play);
 }
 
+// The pane a row shows, or nullptr.
+BrowserPane* ShownPane(std::string_view row)
+{
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+        if (kColumns[i].kind != Column::Shown || row[i] != 'V')
+            continue;
+        if (auto* pane = qobject_cast<BrowserPane*>(kColumns[i].control()))
+            return pane;
+    }
+    return nullptr;
+}
+
+// A page that has the keyboard focus hands it to the page shown in its place before it is
+// hidden; else the focus would move on to whatever control comes next in the window's chain.
+void HandOverFocus(std::string_view row)
+{
+    BrowserPane* shown = ShownPane(row);
+    const QWidget* focus = QApplication::focusWidget();
+    if (!shown || !focus)
+        return;
+    for (BrowserPane* pane : { MainPane(), PlayPane(), TvPane(), NewsPane() }) {
+        if (pane && pane != shown && (pane == focus || pane->isAncestorOf(focus))) {
+            shown->show();
+            shown->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 void SwitchTo(std::string_view row)
 {
     // The news and TV pages go as they are hidden and come back with a new renderer: until the
@@ -130,6 +160,7 @@ void SwitchTo(std::string_view row)
         if (pane && pane->isVisible())
             KeepLastFrame(pane);
     }
+    HandOverFocus(row);
     WriteStateRow(row);
     ReleaseHiddenPages();
     for (BrowserPane* pane : { NewsPane(), TvPane() }) {

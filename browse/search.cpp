@@ -37,3 +37,12 @@ void OnSearchBoxKeyDown(int keyCode)
 }
 
 void OnSearchButtonMouseDown() { RunSearch(); }
+
+void FocusSearchBox()
+{
+    if (EditBox* box = SearchBox()) {
+        box->window()->activateWindow();
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->selectAll();
+    }
+}

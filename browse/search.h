@@ -9,3 +9,7 @@ void OnSearchBoxMouseDown();
 void OnSearchBoxLostFocus();
 void OnSearchBoxKeyDown(int keyCode);
 void OnSearchButtonMouseDown();
+
+// Puts the keyboard focus in the search box with its text selected, so typing replaces it. UI
+// thread.
+void FocusSearchBox();

@@ -7,11 +7,13 @@
 #include "library/panel_dock.h"
 #include "library/panel_list_model.h"
 #include "ui/form.h"
+#include "ui/image_button.h"
 #include "ui/list_box.h"
 #include "ui/message_box.h"
 #include "ui/ui_thread.h"
 #include "ui/window_loader.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QSet>
 
@@ -112,9 +114,17 @@ Handlers SidePanelHandlers(const SidePanel& panel)
 
 void ShowSidePanel(const SidePanel& panel, const Handlers& handlers)
 {
+    // Opened from the keyboard (the focus is on the tab that opens it), the panel takes the focus,
+    // so Tab goes on inside it; a click leaves the focus where it was.
+    const bool fromKeyboard = qobject_cast<ImageButton*>(QApplication::focusWidget()) != nullptr;
     const QPointer<Form> window = LoadWindow(panel.window, handlers, NeedsOf(panel));
-    if (window)
-        window->show();
+    if (!window)
+        return;
+    window->show();
+    if (fromKeyboard) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void RefreshSidePanel(const SidePanel& panel)
@@ -236,6 +246,12 @@ void DeleteSidePanelEntry(const SidePanel& panel)
 
 void CloseSidePanel(const SidePanel& panel)
 {
-    if (Form* window = FindWindow(panel.window))
-        window->close();
+    Form* window = FindWindow(panel.window);
+    if (!window)
+        return;
+    // The keys go back to the main window, not to whichever window the desktop picks.
+    const bool hadFocus = window->isActiveWindow();
+    window->close();
+    if (Form* main = MainWindow(); hadFocus && main)
+        main->activateWindow();
 }

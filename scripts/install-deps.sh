@@ -10,6 +10,7 @@ packages=(
     clang-format
     qt6-wayland weston xwayland
     qt6-webchannel-dev dbus-daemon playerctl ffmpeg
+    at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,7 @@
 #include "shell/platform_choice.h"
 #include "shell/player.h"
 #include "shell/program_exit.h"
+#include "shell/screen_reader.h"
 #include "shell/shortcuts.h"
 #include "shell/single_instance.h"
 #include "ui/browser_pane.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
         return 0;
 
     ApplyCompositingChoice();
+    ShowPagesToScreenReaders();
     ResetGlobals();
     LoadMainWindow();
     if (Form* window = MainWindow()) {

@@ -48,6 +48,9 @@ void OnMainWindowCreated()
     HookMainWindowMenus();
     FetchSiteAddress();
     ShowMainPane();
+    // The keys go to the page first (scrolling it); Tab leads from there to the chrome.
+    if (BrowserPane* main = MainPane())
+        main->setFocus(Qt::OtherFocusReason);
     StartWorker(CycleAnnouncements);
     StartWorker(CycleTips);
 }

@@ -2,6 +2,7 @@
 
 #include "browse/main_window_controls.h"
 #include "browse/navigation.h"
+#include "browse/search.h"
 #include "ui/browser_pane.h"
 #include "ui/fullscreen.h"
 #include "ui/page_zoom.h"
@@ -58,6 +59,8 @@ void InstallShortcuts(QWidget* mainWindow)
         { QKeySequence(Qt::CTRL | Qt::Key_0), [] { Zoom(ZoomChange::Reset); } },
         { QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0)),
             [] { Zoom(ZoomChange::Reset); } },
+        // Where an app shell with no address bar sends its users' "go to where I type".
+        { QKeySequence(Qt::CTRL | Qt::Key_L), FocusSearchBox },
     };
     QList<QKeySequence> keys;
     for (const auto& binding : bindings) {

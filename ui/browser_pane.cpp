@@ -59,6 +59,11 @@ BrowserPane::BrowserPane(QWidget* parent)
             if (status != QWebEnginePage::NormalTerminationStatus)
                 QTimer::singleShot(0, this, &BrowserPane::OnPageDied);
         });
+    // A screen reader names the pane by its page. A page's title can be anything; only its start
+    // is worth saying.
+    constexpr qsizetype kMaxSpokenTitle = 512;
+    connect(this, &QWebEngineView::titleChanged, this,
+        [this](const QString& title) { setAccessibleName(title.left(kMaxSpokenTitle)); });
     AllowFullscreen(this);
     AllowPageZoom(this);
 }

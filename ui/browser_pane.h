@@ -1,5 +1,6 @@
 #pragma once
-// An embedded web browser addressed by text, with load and new-window events.
+// An embedded web browser addressed by text, with load and new-window events. Its accessible
+// name is its page's title.
 
 #include <QWebEngineView>
 

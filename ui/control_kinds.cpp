@@ -66,7 +66,7 @@ QObject* MakeTransparentLabel(const ControlDef& c, Form* window, const Handlers&
     label->SetCaption(c.look.Text(u"caption"_s));
     label->SetTextColour(Colour(c.look, u"text"_s));
     label->SetAlignment(AlignmentOf(c.look));
-    label->onLeftButtonDown = BoundAction(handlers, c.events, u"left button down"_s);
+    label->SetLeftButtonDown(BoundAction(handlers, c.events, u"left button down"_s));
     return label;
 }
 
@@ -100,6 +100,8 @@ QObject* MakeEditBox(const ControlDef& c, Form* window, const Handlers& handlers
     auto* edit = new EditBox(window);
     edit->setFont(FontOf(c.look));
     edit->setText(c.look.Text(u"text"_s));
+    // The text it starts with is its placeholder, and so its name.
+    edit->setAccessibleName(c.look.Text(u"text"_s));
     edit->SetTextColour(Colour(c.look, u"text colour"_s));
     SetBase(edit, c.look, QPalette::Base, u"background"_s);
     edit->setFrame(HasBorder(c.look));
@@ -153,23 +155,24 @@ QObject* MakeTimer(const ControlDef& c, Form* window, const Handlers& handlers)
 QHash<QString, ControlKind>& Kinds()
 {
     static QHash<QString, ControlKind> kinds = [] {
-        // Every visual kind may ask for the hand cursor.
+        // Every visual kind may ask for the hand cursor and give the name a screen reader says.
         auto visual = [](QStringList keys, QStringList events, auto make) {
-            keys << u"cursor"_s;
+            keys << u"cursor"_s << u"accessible name"_s;
             return ControlKind { true, std::move(keys), std::move(events), make };
         };
         const QString font = u"font"_s, caption = u"caption"_s, text = u"text"_s,
                       background = u"background"_s, align = u"align"_s, valign = u"valign"_s,
-                      picture = u"picture"_s, border = u"border"_s, press = u"left button down"_s;
+                      picture = u"picture"_s, border = u"border"_s, press = u"left button down"_s,
+                      live = u"live"_s;
         QHash<QString, ControlKind> k;
         k.insert(u"image button"_s, visual({ u"images"_s }, { u"clicked"_s }, MakeImageButton));
         k.insert(u"label"_s,
-            visual({ font, picture, caption, text, background, align, valign, u"wrap"_s }, {},
+            visual({ font, picture, caption, text, background, align, valign, u"wrap"_s, live }, {},
                 MakeLabel));
         k.insert(u"transparent label"_s,
-            visual({ font, caption, text, align, valign }, { press }, MakeTransparentLabel));
-        k.insert(
-            u"link label"_s, visual({ font, caption, u"link"_s, u"colours"_s }, {}, MakeLinkLabel));
+            visual({ font, caption, text, align, valign, live }, { press }, MakeTransparentLabel));
+        k.insert(u"link label"_s,
+            visual({ font, caption, u"link"_s, u"colours"_s, live }, {}, MakeLinkLabel));
         k.insert(u"edit box"_s,
             visual({ font, text, u"text colour"_s, background, border },
                 { press, u"lost focus"_s, u"key down"_s }, MakeEditBox));

@@ -7,8 +7,9 @@ EditBox::EditBox(QWidget* parent)
     : QLineEdit(parent)
 {
     setMaxLength(32767 * 1024);
-    // The window must not hand the box the focus by itself: the placeholder stays until a press.
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the box too; its text is then selected, so typing replaces the placeholder,
+    // which itself stays until a press empties the box.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QColor EditBox::TextColour() const { return palette().color(QPalette::Text); }

@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -117,6 +118,16 @@ void Form::changeEvent(QEvent* event)
         onActivated();
     else if (!active && onDeactivated)
         onDeactivated();
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onEscape) {
+        event->accept();
+        onEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool ControlVisible(const QWidget* control) { return control && !control->isHidden(); }

@@ -43,12 +43,15 @@ public:
 
     std::function<void()> onActivated;
     std::function<void()> onDeactivated;
+    // Esc pressed anywhere in the window that no control used.
+    std::function<void()> onEscape;
 
 protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void changeEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QString m_definitionName;

@@ -1,6 +1,7 @@
 #pragma once
 // Image buttons: four picture slots (normal, hover, pressed, disabled).
 
+#include "ui/focus_ring.h"
 #include "ui/picture.h"
 
 #include <QAbstractButton>
@@ -9,7 +10,8 @@ class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:
     // Slots in order normal, hover, pressed, disabled; an empty pressed slot shows the hover one.
-    // Each is drawn in the twin that suits the screen's device pixel ratio.
+    // Each is drawn in the twin that suits the screen's device pixel ratio. Tab reaches an
+    // enabled button, and Enter or Space click it.
     ImageButton(const QList<Picture>& pictures, QWidget* parent);
 
     bool Disabled() const { return !isEnabled(); }
@@ -21,7 +23,10 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
 
 private:
     QList<Picture> m_pictures;
+    KeyboardFocusShown m_focusRing;
 };

@@ -1,7 +1,9 @@
 #include "ui/labels.h"
 
+#include "ui/accessible_faces.h"
 #include "ui/external_link.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,6 +24,7 @@ void Label::SetCaption(const QString& caption)
         return;
     m_caption = caption;
     update();
+    AnnounceTextChange(this);
 }
 
 void Label::SetPicture(const Picture& picture)
@@ -70,6 +73,19 @@ void TransparentLabel::SetCaption(const QString& caption)
         return;
     m_caption = caption;
     update();
+    AnnounceTextChange(this);
+}
+
+void TransparentLabel::SetLeftButtonDown(std::function<void()> handler)
+{
+    m_onLeftButtonDown = std::move(handler);
+    setFocusPolicy(m_onLeftButtonDown ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TransparentLabel::Press()
+{
+    if (m_onLeftButtonDown)
+        m_onLeftButtonDown();
 }
 
 void TransparentLabel::SetTextColour(const QColor& colour)
@@ -80,22 +96,48 @@ void TransparentLabel::SetTextColour(const QColor& colour)
 
 void TransparentLabel::paintEvent(QPaintEvent*)
 {
-    if (m_caption.isEmpty())
+    const bool ring = m_focusRing.Shown(this);
+    if (m_caption.isEmpty() && !ring)
         return;
     QPainter painter(this);
     painter.setPen(m_text);
     painter.setFont(font());
     painter.drawText(rect(), int(m_alignment), PaintedPart(m_caption));
+    if (ring)
+        DrawFocusRing(painter, this);
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !onLeftButtonDown) {
+    if (event->button() != Qt::LeftButton || !m_onLeftButtonDown) {
         event->ignore();
         return;
     }
     event->accept();
-    onLeftButtonDown();
+    m_onLeftButtonDown();
+}
+
+void TransparentLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_onLeftButtonDown || !IsPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    m_onLeftButtonDown();
+}
+
+void TransparentLabel::focusInEvent(QFocusEvent* event)
+{
+    m_focusRing.FocusIn(event->reason());
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TransparentLabel::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 LinkLabel::LinkLabel(QWidget* parent)
@@ -111,6 +153,7 @@ void LinkLabel::SetCaption(const QString& caption)
         return;
     m_caption = caption;
     update();
+    AnnounceTextChange(this);
 }
 
 void LinkLabel::SetLinkTarget(const QString& target)
@@ -118,6 +161,8 @@ void LinkLabel::SetLinkTarget(const QString& target)
     if (target != m_target)
         m_wasVisited = false;
     m_target = target;
+    // Tab stops only where Enter would open something.
+    setFocusPolicy(m_target.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
 }
 
 void LinkLabel::SetColours(const QColor& normal, const QColor& hover, const QColor& visited)
@@ -130,14 +175,17 @@ void LinkLabel::SetColours(const QColor& normal, const QColor& hover, const QCol
 
 void LinkLabel::paintEvent(QPaintEvent*)
 {
-    if (m_caption.isEmpty())
+    const bool ring = m_focusRing.Shown(this);
+    if (m_caption.isEmpty() && !ring)
         return;
     QPainter painter(this);
     painter.setPen(m_wasVisited ? m_visited : underMouse() ? m_hover : m_normal);
     QFont f = font();
-    f.setUnderline(underMouse());
+    f.setUnderline(underMouse() || ring);
     painter.setFont(f);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, PaintedPart(m_caption));
+    if (ring)
+        DrawFocusRing(painter, this);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event)
@@ -149,11 +197,39 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
+    Activate();
+}
+
+void LinkLabel::Activate()
+{
     // The target comes from the content server: only http and https are handed on.
     if (OpenExternalLink(QUrl(m_target, QUrl::StrictMode))) {
         m_wasVisited = true;
         update();
     }
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    Activate();
+}
+
+void LinkLabel::focusInEvent(QFocusEvent* event)
+{
+    m_focusRing.FocusIn(event->reason());
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 PictureBox::PictureBox(const Picture& picture, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 // The text and picture kinds: label, transparent label, link label, picture box.
 
+#include "ui/focus_ring.h"
 #include "ui/picture.h"
 
 #include <QColor>
@@ -41,17 +42,26 @@ public:
     void SetCaption(const QString& caption);
     void SetTextColour(const QColor& colour);
     void SetAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
-    // Without a handler the press goes on to the window (which may then be dragged).
-    std::function<void()> onLeftButtonDown;
+    // Without a handler the press goes on to the window (which may then be dragged). With one,
+    // the label also takes the keyboard focus by Tab, and Enter or Space press it.
+    void SetLeftButtonDown(std::function<void()> handler);
+    bool Pressable() const { return bool(m_onLeftButtonDown); }
+    // Runs the left-button-down handler, if any. UI thread.
+    void Press();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     QString m_caption;
     QColor m_text = Qt::black;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    std::function<void()> m_onLeftButtonDown;
+    KeyboardFocusShown m_focusRing;
 };
 
 // A caption that opens its link target in the system browser when clicked.
@@ -65,11 +75,17 @@ public:
     void SetLinkTarget(const QString& target);
     // Normal, hover and visited colours.
     void SetColours(const QColor& normal, const QColor& hover, const QColor& visited);
+    // Opens the link target, as a click does (Enter or Space while it has the focus, which Tab
+    // gives it while it has a target). UI thread.
+    void Activate();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 
@@ -78,6 +94,7 @@ private:
     QString m_target;
     QColor m_normal = Qt::blue, m_hover = Qt::blue, m_visited = Qt::darkMagenta;
     bool m_wasVisited = false;
+    KeyboardFocusShown m_focusRing;
 };
 
 class PictureBox : public QWidget {

@@ -1,5 +1,6 @@
 #include "ui/list_box.h"
 
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -100,4 +101,15 @@ QRect ListBox::ItemRect(int index) const
 {
     const QModelIndex entry = model() ? model()->index(index, 0) : QModelIndex();
     return entry.isValid() ? visualRect(entry) : QRect();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || !onItemActivated || !currentIndex().isValid()) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    onItemActivated();
 }

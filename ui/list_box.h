@@ -1,5 +1,6 @@
 #pragma once
-// A vertical list of text entries over a model; a double-click activates an entry.
+// A vertical list of text entries over a model; a double-click activates an entry, and so does
+// Enter.
 
 #include <QListView>
 
@@ -29,4 +30,7 @@ public:
     QRect ItemRect(int index) const;
 
     std::function<void()> onItemActivated;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override;
 };

@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QStringList kWindowKeys { u"caption"_s, u"position"_s, u"size"_s, u"visible"_s, u"taskbar"_s,
-    u"draggable"_s };
-const QStringList kWindowEvents { u"created"_s, u"activated"_s, u"deactivated"_s };
+    u"draggable"_s, u"focus order"_s, u"accessible name"_s };
+const QStringList kWindowEvents { u"created"_s, u"activated"_s, u"deactivated"_s, u"escape"_s };
 
 bool HandlerGiven(const Handlers& handlers, const QString& event, const QString& name)
 {
@@ -60,6 +60,39 @@ void CheckRow(const ControlDef& c, bool visualRow, QStringList* faults)
     // A kind no layer has provided is inert: it reads nothing and fires nothing.
     CheckLook(c.look, kind ? kind->keys : QStringList {}, c.name, faults);
     CheckEvents(c.events, kind ? kind->events : QStringList {}, c.name, faults);
+}
+
+// The events by which the user acts on a control: a screen reader has to say what it is, and Tab
+// has to reach it.
+bool ActedOn(const ControlDef& c)
+{
+    for (const QString& event :
+        { u"clicked"_s, u"left button down"_s, u"item activated"_s, u"key down"_s }) {
+        if (!c.events.value(event).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// A control the user acts on has a name: its row's accessible name, or the caption (or an edit
+// box's text) it shows. A window that gives a reading order lists each of them in it. (A name of
+// the order that the window lacks is passed over: tests load windows with rows left out.)
+void CheckNamesAndOrder(const WindowDef& def, QStringList* faults)
+{
+    const QStringList order = def.look.List(u"focus order"_s);
+    for (const ControlDef& c : def.controls) {
+        // A row of a wrong kind has its fault said already.
+        const ControlKind* kind = FindControlKind(c.kind);
+        if (!kind || !kind->visual || !ActedOn(c))
+            continue;
+        const QString spoken = c.look.Has(u"accessible name"_s) ? c.look.Text(u"accessible name"_s)
+            : c.kind == u"edit box"_s                           ? c.look.Text(u"text"_s)
+                                                                : c.look.Text(u"caption"_s);
+        if (spoken.trimmed().isEmpty())
+            *faults << u"%1: no accessible name or caption"_s.arg(c.name);
+        if (def.look.Has(u"focus order"_s) && !order.contains(c.name))
+            *faults << u"%1: not in the focus order"_s.arg(c.name);
+    }
 }
 
 void CheckNeeds(const WindowDef& def, const WindowNeeds& needs, QStringList* faults)
@@ -136,6 +169,7 @@ QStringList DefinitionFaults(
         if (!bound.contains(name))
             faults << u"handler %1 is bound by nothing"_s.arg(name);
     }
+    CheckNamesAndOrder(def, &faults);
     CheckNeeds(def, needs, &faults);
     return faults;
 }

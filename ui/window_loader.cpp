@@ -1,5 +1,6 @@
 #include "ui/window_loader.h"
 
+#include "ui/accessible_faces.h"
 #include "ui/control_kinds.h"
 #include "ui/fonts.h"
 #include "ui/form.h"
@@ -26,6 +27,9 @@ QWidget* MakeVisualControl(const ControlDef& c, Form* window, const Handlers& ha
     widget->setGeometry(c.geometry);
     if (c.look.Text(u"cursor"_s) == u"hand"_s)
         widget->setCursor(Qt::PointingHandCursor);
+    if (c.look.Has(u"accessible name"_s))
+        SetNameFromDefinition(widget, c.look.Text(u"accessible name"_s));
+    SetPolite(widget, c.look.Text(u"live"_s) == u"polite"_s);
     widget->setVisible(c.visible);
     return widget;
 }
@@ -98,14 +102,41 @@ const WindowDef& BuiltInDefinition(const QString& definitionName)
     return parsed[definitionName];
 }
 
+// Tab and Shift+Tab follow the definition's reading order, not the stacking order the controls
+// were made in; the chain closes on itself, so no control is a dead end.
+static void SetFocusOrder(const Form* window, const QStringList& names)
+{
+    QList<QWidget*> controls;
+    for (const QString& name : names) {
+        if (auto* control = qobject_cast<QWidget*>(window->Control(name)))
+            controls << control;
+    }
+    // Qt orders only controls that take the focus now; the announcement line takes it later,
+    // once it has a link.
+    QList<Qt::FocusPolicy> policies;
+    for (QWidget* control : std::as_const(controls)) {
+        policies << control->focusPolicy();
+        if (control->focusPolicy() == Qt::NoFocus)
+            control->setFocusPolicy(Qt::TabFocus);
+    }
+    for (qsizetype i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        controls[i]->setFocusPolicy(policies[i]);
+}
+
 static Form* CreateWindow(const WindowDef& definition, const Handlers& handlers)
 {
+    InstallAccessibleFaces();
     const LookValues& record = definition.look;
     auto* window = new Form(definition.name, record.Flag(u"draggable"_s));
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!record.Flag(u"taskbar"_s, true))
         KeepOutOfTaskbar(window);
     window->setWindowTitle(record.Text(u"caption"_s));
+    // A window with no caption (a panel) still has a name for a screen reader.
+    if (record.Has(u"accessible name"_s))
+        window->setAccessibleName(record.Text(u"accessible name"_s));
     const QStringList position = record.List(u"position"_s);
     QSize size(record.Raw(u"size"_s).section(u'×', 0, 0).trimmed().toInt(),
         record.Raw(u"size"_s).section(u'×', 1, 1).trimmed().toInt());
@@ -120,8 +151,10 @@ static Form* CreateWindow(const WindowDef& definition, const Handlers& handlers)
     for (const ControlDef& c : definition.nonVisual)
         window->AddControl(c.name, MakeNonVisualControl(c, window, handlers));
     MakeMenus(definition, window, handlers);
+    SetFocusOrder(window, record.List(u"focus order"_s));
     window->onActivated = BoundAction(handlers, definition.events, u"activated"_s);
     window->onDeactivated = BoundAction(handlers, definition.events, u"deactivated"_s);
+    window->onEscape = BoundAction(handlers, definition.events, u"escape"_s);
 
     OpenWindows().insert(definition.name, window);
     if (auto created = BoundAction(handlers, definition.events, u"created"_s))

@@ -1,4 +1,5 @@
-// Image buttons: which of the four pictures shows, and that a disabled button ignores clicks.
+// Image buttons: which of the four pictures shows, that a disabled button ignores clicks, the
+// keys that click a focused button and the ring that shows the keyboard focus.
 #include "ui/image_button.h"
 
 #include <QPainter>
@@ -125,6 +126,68 @@ private slots:
         QCOMPARE(drawn.pixelColor(5, 5), kSlotColours[slot]);
         QCOMPARE(drawn.pixelColor(61, 27), kSlotColours[slot]);
         QCOMPARE(clicked.count(), clicks);
+    }
+
+    void keysClick_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 1;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 1;
+        QTest::newRow("a letter") << int(Qt::Key_A) << 0;
+    }
+
+    void keysClick()
+    {
+        QFETCH(int, key);
+        QFETCH(int, clicks);
+        QSignalSpy clicked(m_button, &QAbstractButton::clicked);
+        m_window->activateWindow();
+        m_button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(m_button->hasFocus());
+        QTest::keyClick(m_button, Qt::Key(key));
+        QCOMPARE(clicked.count(), clicks);
+    }
+
+    // The ring is whole pixels of white and then dark at every scale, never blended with the
+    // picture, and only for a focus the keyboard brought.
+    void focusRing_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("1x, Tab") << 1 << int(Qt::TabFocusReason) << true;
+        QTest::newRow("2x, Tab") << 2 << int(Qt::TabFocusReason) << true;
+        QTest::newRow("2x, Shift+Tab") << 2 << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("1x, a click") << 1 << int(Qt::MouseFocusReason) << false;
+        QTest::newRow("2x, the window's own") << 2 << int(Qt::ActiveWindowFocusReason) << false;
+    }
+
+    void focusRing()
+    {
+        QFETCH(int, scale);
+        QFETCH(int, reason);
+        QFETCH(bool, ring);
+        m_window->activateWindow();
+        // The focus comes from elsewhere, as Tab brings it.
+        QTRY_VERIFY(m_window->isActiveWindow());
+        m_button->clearFocus();
+        m_button->setFocus(Qt::FocusReason(reason));
+        QTRY_VERIFY(m_button->hasFocus());
+        QImage image(m_button->size() * scale, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        m_button->render(&image);
+        const QColor picture = kSlotColours[0];
+        for (int d = 0; d < scale; ++d) {
+            QCOMPARE(image.pixelColor(d, d), ring ? QColor(Qt::white) : picture);
+            QCOMPARE(
+                image.pixelColor(scale + d, 10 * scale), ring ? QColor(0x10, 0x10, 0x10) : picture);
+        }
+        QCOMPARE(image.pixelColor(2 * scale, 2 * scale), picture);
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2),
+            ring ? QColor(Qt::white) : picture);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "ui/external_link.h"
 #include "ui/labels.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -131,7 +133,7 @@ private slots:
         label->SetCaption(caption);
         int calls = 0;
         if (bound)
-            label->onLeftButtonDown = [&] { ++calls; };
+            label->SetLeftButtonDown([&] { ++calls; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -139,6 +141,44 @@ private slots:
         QTest::mouseRelease(window.windowHandle(), button, {}, QPoint(18, 20));
         QCOMPARE(calls, handled);
         QCOMPARE(window.presses, reachesWindow);
+    }
+
+    // Only a label that does something takes the focus by Tab; Enter and Space then press it.
+    void transparentLabelKeys_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("handled");
+
+        QTest::newRow("Enter") << true << int(Qt::Key_Return) << 1;
+        QTest::newRow("keypad Enter") << true << int(Qt::Key_Enter) << 1;
+        QTest::newRow("Space") << true << int(Qt::Key_Space) << 1;
+        QTest::newRow("a letter") << true << int(Qt::Key_A) << 0;
+        QTest::newRow("no handler: not reached") << false << int(Qt::Key_Return) << 0;
+    }
+
+    void transparentLabelKeys()
+    {
+        QFETCH(bool, bound);
+        QFETCH(int, key);
+        QFETCH(int, handled);
+
+        QWidget window;
+        window.resize(100, 60);
+        auto* before = new QLineEdit(&window);
+        before->setGeometry(0, 40, 50, 20);
+        auto* label = new TransparentLabel(&window);
+        label->setGeometry(10, 10, 16, 24);
+        int calls = 0;
+        if (bound)
+            label->SetLeftButtonDown([&] { ++calls; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(label->hasFocus(), bound);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(calls, handled);
     }
 };
 

@@ -16,8 +16,8 @@ namespace {
 const QString kSound = uR"(
 window | 试验窗口 | caption: ""; position: 0, 0; size: 100 × 100; visible: no | created: Made
 1 | 按钮 | transparent label | 0, 0 | 10 × 10 | yes | caption: "按"; cursor: hand | left button down: Press
-2 | 列表 | list box | 0, 10 | 10 × 10 | yes | text: #000000; background: #FFFFFF; border: thin | item activated: Pick
-3 | 输入 | edit box | 0, 20 | 10 × 10 | yes | background: #FFFFFF; border: sunken | key down: Type
+2 | 列表 | list box | 0, 10 | 10 × 10 | yes | text: #000000; background: #FFFFFF; border: thin; accessible name: "列表" | item activated: Pick
+3 | 输入 | edit box | 0, 20 | 10 × 10 | yes | text: "输入"; background: #FFFFFF; border: sunken | key down: Type
 nonvisual | 时钟 | timer | interval: 5 | tick: Tick
 nonvisual | 别的 | kind of another layer | |
 menu | 菜单 |
@@ -132,6 +132,15 @@ private slots:
         QTest::newRow("menu item the code uses renamed")
             << u"| 项 |"_s << u"| 条 |"_s
             << QStringList { u"no item 项 in menu 菜单, which the code uses"_s };
+        QTest::newRow("button with neither caption nor accessible name")
+            << u"caption: \"按\"; cursor: hand"_s << u"caption: \"\"; cursor: hand"_s
+            << QStringList { u"按钮: no accessible name or caption"_s };
+        QTest::newRow("list with an empty accessible name")
+            << u"accessible name: \"列表\""_s << u"accessible name: \"\""_s
+            << QStringList { u"列表: no accessible name or caption"_s };
+        QTest::newRow("control left out of the focus order")
+            << u"visible: no |"_s << u"visible: no; focus order: 按钮, 输入 |"_s
+            << QStringList { u"列表: not in the focus order"_s };
         QTest::newRow("menu the code uses renamed")
             << u"| 菜单 |"_s << u"| 选单 |"_s
             << QStringList { u"no menu 菜单, which the code uses"_s };

@@ -52,8 +52,10 @@ Handlers RecordingHandlers(const WindowDef& def, QStringList* fired)
         for (const MenuItemDef& item : m.items)
             bind(u"selected"_s, item.selectedHandler);
     }
+    // The window's own events go unrecorded, unless a control shares the handler (a panel's
+    // Esc and its close label).
     auto ignore = [&](const QString& handler) {
-        if (!handler.isEmpty())
+        if (!handler.isEmpty() && !h.actions.contains(handler))
             h.actions[handler] = [] {};
     };
     for (const QString& handler : def.events)
