@@ -83,6 +83,7 @@ private slots:
     void GoesBackIntoThePlayPane();
     void KeepsItsPlaceUnlessThatIsGone();
     void OpensNothingWithoutAFilm();
+    void FrameOfTheFilmFillsIt();
 
 private:
     void PlayFilm();
@@ -107,6 +108,8 @@ private:
     }
 
     FixtureServer m_pages;
+    // Another origin, as a real site's player host is.
+    FixtureServer m_playerHost;
     ProgramFixture m_program;
     Form* m_window = nullptr;
     CurrentVideo* m_current = nullptr;
@@ -121,6 +124,21 @@ void TestMiniPlayer::initTestCase()
     m_current = m_window->findChild<CurrentVideo*>();
     QVERIFY(m_current);
     m_pages.OnBody(u"/film"_s, FilmPage(m_program.server.BaseAddress() + u"/site/media/clip.mp4"_s),
+        "text/html; charset=utf-8");
+    QVERIFY(m_playerHost.Port() > 0);
+    m_playerHost.OnBody(u"/embed"_s,
+        (u"<!DOCTYPE html><html><body style=\"margin:0;background:#000\">"
+         "<video src=\"%1\" autoplay muted loop playsinline style=\"width:100%;height:100%\">"
+         "</video></body></html>"_s.arg(m_program.server.BaseAddress() + u"/site/media/clip.mp4"_s))
+            .toUtf8(),
+        "text/html; charset=utf-8");
+    m_pages.OnBody(u"/framed"_s,
+        (u"<!DOCTYPE html><html><body style=\"margin:0;background:#fff\">"
+         "<div style=\"width:400px;height:120px;background:rgb(17,230,201)\"></div>"
+         "<iframe src=\"%1\" allow=\"autoplay; fullscreen\" "
+         "style=\"width:320px;height:180px;border:0\">"
+         "</iframe></body></html>"_s.arg(m_playerHost.Address(u"/embed"_s)))
+            .toUtf8(),
         "text/html; charset=utf-8");
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     UserSettings().remove(u"miniPlayer"_s);
@@ -272,6 +290,36 @@ void TestMiniPlayer::OpensNothingWithoutAFilm()
     QVERIFY(!MiniPlayer());
     QTRY_VERIFY(!PlayPane()->findChild<QWidget*>(u"小窗播放按钮"_s)->isVisible());
     m_current->Play();
+}
+
+void TestMiniPlayer::FrameOfTheFilmFillsIt()
+{
+    BrowserPane* pane = PlayPane();
+    pane->SetAddress(m_pages.Address(u"/framed"_s));
+    ShowPlayPane();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_current->Video() && m_current->Video()->Pane() == pane && m_current->Video()->Playing(),
+        kPageTimeout);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(
+        m_window->windowHandle(), kMiniPlayerKey.key(), kMiniPlayerKey.keyboardModifiers());
+    QTRY_VERIFY(MiniPlayer() && MiniPlayer()->isVisible());
+    // The frame is laid over the whole view, the page's own block hidden.
+    const auto frameFills = [&] {
+        const QVariantList box = RunScriptAndWait(pane->page(),
+            u"(function () { var r = document.querySelector('iframe').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height, innerWidth, innerHeight]; })()"_s,
+            kPageTimeout)
+                                     .value_or(QVariant())
+                                     .toList();
+        return box.size() == 6 && box[0].toInt() == 0 && box[1].toInt() == 0
+            && box[2].toInt() == box[4].toInt() && box[3].toInt() == box[5].toInt();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(frameFills(), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!HasColour(Pixels(MiniPlayer()), kBlockColour), kPageTimeout);
+    const QImage first = Pixels(MiniPlayer());
+    QTRY_VERIFY_WITH_TIMEOUT(Pixels(MiniPlayer()) != first, kPageTimeout);
 }
 
 TESSIK_PROGRAM_TEST_MAIN(TestMiniPlayer)
