@@ -76,7 +76,12 @@ void TestPlayerSession::initTestCase()
     QVERIFY(m_server.Start(0));
     const QString built = qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR");
     QVERIFY(QDir().mkpath(m_programDirectory.filePath(u"tv"_s)));
-    for (const char* file : { "sddc.cee", "tv/tv.htm", "tv/kongxian.html" }) {
+    // The library from the read-only template: the build's own sddc.cee is the library of
+    // whoever ran the program in the build tree.
+    const QString library = m_programDirectory.filePath(u"sddc.cee"_s);
+    QVERIFY(QFile::copy(built + u"/sddc-template.cee"_s, library));
+    QVERIFY(QFile::setPermissions(library, QFile::ReadOwner | QFile::WriteOwner));
+    for (const char* file : { "tv/tv.htm", "tv/kongxian.html" }) {
         const QString name = QString::fromLatin1(file);
         QVERIFY(QFile::copy(built + u'/' + name, m_programDirectory.filePath(name)));
     }

@@ -99,7 +99,13 @@ bool MakeProgramDirectory(const QString& directory)
     const QString built = qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR");
     if (built.isEmpty() || !QDir().mkpath(directory + u"/tv"_s))
         return false;
-    for (const QString& file : { u"sddc.cee"_s, u"tv/tv.htm"_s, u"tv/kongxian.html"_s }) {
+    // The library from the read-only template: the build's own sddc.cee is the library of
+    // whoever ran the program in the build tree.
+    const QString library = directory + u"/sddc.cee"_s;
+    if (!QFile::copy(built + u"/sddc-template.cee"_s, library)
+        || !QFile::setPermissions(library, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    for (const QString& file : { u"tv/tv.htm"_s, u"tv/kongxian.html"_s }) {
         if (!QFile::copy(built + u'/' + file, directory + u'/' + file))
             return false;
     }

@@ -34,11 +34,17 @@ bool MakeProgramDirectory(const QString& directory)
     const QString built = qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR");
     if (built.isEmpty() || !QDir().mkpath(directory + u"/tv"_s))
         return false;
-    for (const QString& file : { u"sddc.cee"_s, u"tv/tv.htm"_s, u"tv/kongxian.html"_s }) {
+    // The library from the read-only template: the build's own sddc.cee is the library of
+    // whoever ran the program in the build tree.
+    const QString file = directory + u"/sddc.cee"_s;
+    if (!QFile::copy(built + u"/sddc-template.cee"_s, file)
+        || !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    for (const QString& file : { u"tv/tv.htm"_s, u"tv/kongxian.html"_s }) {
         if (!QFile::copy(built + u'/' + file, directory + u'/' + file))
             return false;
     }
-    LibraryCheck library(directory + u"/sddc.cee"_s, true);
+    LibraryCheck library(file, true);
     for (const QString& row : kHistoryBefore) {
         if (!library.Add(kHistoryTable, row.section(u" @ "_s, 0, 0), row.section(u" @ "_s, 1)))
             return false;

@@ -26,7 +26,12 @@ public:
     {
         const QString built = qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR");
         QDir().mkpath(m_directory.path() + QStringLiteral("/tv"));
-        for (const char* file : { "sddc.cee", "tv/tv.htm", "tv/kongxian.html" }) {
+        // The library from the read-only template: the build's own sddc.cee is the library of
+        // whoever ran the program in the build tree.
+        const QString library = m_directory.path() + QStringLiteral("/sddc.cee");
+        QFile::copy(built + QStringLiteral("/sddc-template.cee"), library);
+        QFile::setPermissions(library, QFile::ReadOwner | QFile::WriteOwner);
+        for (const char* file : { "tv/tv.htm", "tv/kongxian.html" }) {
             const QString name = QString::fromLatin1(file);
             QFile::copy(built + u'/' + name, m_directory.path() + u'/' + name);
         }
