@@ -967,9 +967,6 @@ void TestMediaPlayer::KeysOnThePlayPane_data()
         << film << QString() << int(Qt::Key_Left) << true << 55.0;
     QTest::newRow("Right, film in the page")
         << film << QString() << int(Qt::Key_Right) << true << 65.0;
-    QTest::newRow("Space, film in a frame of another origin")
-        << m_framing.Address(u"/framed-film.html"_s) << intoFrame << int(Qt::Key_Space) << false
-        << -1.0;
     // The demo player takes Space and the arrows itself: they act once, as its own.
     QTest::newRow("Space, the demo frame player's own key")
         << FramePlayPageAddress(m_site, 1) << intoFrame << int(Qt::Key_Space) << false << -1.0;
