@@ -17,7 +17,7 @@
 // once per process), the two interleaved A B A B ..., with fresh XDG directories each. Prints
 // figures; never fails on a timing.
 #include "program_fixture.h"
-#include "tests/support/change_seams.h"
+#include "tests/support/change_runtime_settings.h"
 #include "ui/browser_pane.h"
 #include "ui/image_button.h"
 #include "ui/ui_thread.h"
@@ -134,7 +134,7 @@ int RunTessik()
     if (!window)
         return 1;
     // The program's own waits, not a test's.
-    ChangeSeams([](TestSeams& s) { s.hintWaits = {}; });
+    ChangeRuntimeSettings([](RuntimeSettings& s) { s.hintWaits = {}; });
     heartbeat.SetStep(u"home page loading"_s);
     heartbeat.Reset();
     auto* main = window->Get<BrowserPane>(u"主WEB窗口"_s);

@@ -13,7 +13,7 @@ bool IsFilmSeconds(double seconds)
     return std::isfinite(seconds) && seconds >= 0 && seconds <= kLongestFilmSeconds;
 }
 
-ResumeRules CurrentResumeRules() { return Seams().resumeRules; }
+ResumeRules CurrentResumeRules() { return CurrentRuntimeSettings().resumeRules; }
 
 std::optional<double> ResumeTarget(double kept, double duration, const ResumeRules& rules)
 {

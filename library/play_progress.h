@@ -2,7 +2,7 @@
 // for going back to them.
 #pragma once
 
-#include "seams/test_seams.h"
+#include "runtime/runtime_settings.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ inline constexpr double kLongestFilmSeconds = 1e7;
 // thread.
 bool IsFilmSeconds(double seconds);
 
-// The rules in force (the seams' resume rules). Any thread.
+// The rules in force (the runtime settings' resume rules). Any thread.
 ResumeRules CurrentResumeRules();
 
 // Where a film left at kept seconds continues, or nothing for "from the start". duration <= 0

@@ -3,7 +3,7 @@
 
 #include "library/library_paths.h"
 #include "remote/title_text.h"
-#include "seams/test_seams.h"
+#include "runtime/runtime_settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +57,7 @@ void AddShownTitleFunction(sqlite3* db)
         nullptr, nullptr);
 }
 
-int BusyTimeoutMs() { return int(Seams().busyTimeout.count()); }
+int BusyTimeoutMs() { return int(CurrentRuntimeSettings().busyTimeout.count()); }
 
 SqliteConnection::~SqliteConnection() { Close(); }
 

@@ -4,5 +4,5 @@
 #include <QString>
 
 // The base address the program was built with (no trailing "/"), unless a test has put its
-// fixture's in the seams. Any thread.
+// fixture's in the runtime settings. Any thread.
 QString ContentServerBase();

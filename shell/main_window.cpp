@@ -4,7 +4,7 @@
 #include "browse/navigation.h"
 #include "browse/panes.h"
 #include "browse/site_address.h"
-#include "seams/test_seams.h"
+#include "runtime/runtime_settings.h"
 #include "shell/globals.h"
 #include "shell/text_cycles.h"
 #include "ui/browser_pane.h"
@@ -71,7 +71,7 @@ void OnMainWindowDeactivated()
 
 void ShowPlayHints(std::stop_token stop)
 {
-    const HintWaits waits = Seams().hintWaits;
+    const HintWaits waits = CurrentRuntimeSettings().hintWaits;
     if (!WaitUnlessStopped(stop, waits.first))
         return;
     const bool playing = OnUiThread([] {

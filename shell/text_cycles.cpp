@@ -6,7 +6,7 @@
 #include "remote/download.h"
 #include "remote/gbk.h"
 #include "remote/text_split.h"
-#include "seams/test_seams.h"
+#include "runtime/runtime_settings.h"
 #include "ui/labels.h"
 #include "ui/ui_thread.h"
 
@@ -42,7 +42,7 @@ void CycleAnnouncementsUntil(std::stop_token stop)
                 AnnouncementLabel, [&](LinkLabel* l) { l->SetCaption(line.caption); });
             ChangeMainWindowControl(
                 AnnouncementLabel, [&](LinkLabel* l) { l->SetLinkTarget(line.linkTarget); });
-            if (!WaitUnlessStopped(stop, Seams().entryShowTime))
+            if (!WaitUnlessStopped(stop, CurrentRuntimeSettings().entryShowTime))
                 return;
         }
     }
@@ -59,7 +59,7 @@ void CycleTipsUntil(std::stop_token stop)
             const QString caption = TipCaption(tip);
             ChangeMainWindowControl(
                 TipsLabel, [&](TransparentLabel* l) { l->SetCaption(caption); });
-            if (!WaitUnlessStopped(stop, Seams().entryShowTime))
+            if (!WaitUnlessStopped(stop, CurrentRuntimeSettings().entryShowTime))
                 return;
         }
     }

@@ -1,6 +1,6 @@
 #include "ui/page_recovery.h"
 
-#include "seams/test_seams.h"
+#include "runtime/runtime_settings.h"
 
 AfterPageDeath NextStepAfterPageDeath(std::optional<PageDeathClock::time_point> previousDeath,
     PageDeathClock::time_point now, PageDeathClock::duration window)
@@ -10,4 +10,4 @@ AfterPageDeath NextStepAfterPageDeath(std::optional<PageDeathClock::time_point> 
     return AfterPageDeath::Reload;
 }
 
-PageDeathClock::duration PageDeathWindow() { return Seams().pageDeathWindow; }
+PageDeathClock::duration PageDeathWindow() { return CurrentRuntimeSettings().pageDeathWindow; }

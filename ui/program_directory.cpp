@@ -1,11 +1,11 @@
 #include "ui/program_directory.h"
 
-#include "seams/test_seams.h"
+#include "runtime/runtime_settings.h"
 
 #include <QCoreApplication>
 
 QString ProgramDirectory()
 {
-    const QString directory = Seams().programDirectory;
+    const QString directory = CurrentRuntimeSettings().programDirectory;
     return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
 }

@@ -4,7 +4,7 @@
 
 #include "library/library_file.h"
 #include "library/side_panels.h"
-#include "seams/test_seams.h"
+#include "runtime/runtime_settings.h"
 #include "tests/support/inert_handlers.h"
 #include "ui/program_directory.h"
 #include "ui/window_loader.h"
@@ -27,9 +27,9 @@ public:
             && MakeLibraryFile(QFile::encodeName(LibraryFile()).toStdString(), error);
         if (!m_valid)
             std::fprintf(stderr, "no library file: %s\n", error.c_str());
-        TestSeams seams = Seams();
-        seams.programDirectory = m_directory.path();
-        SetSeams(seams);
+        RuntimeSettings settings = CurrentRuntimeSettings();
+        settings.programDirectory = m_directory.path();
+        SetRuntimeSettings(settings);
     }
     bool IsValid() const { return m_valid; }
     QString LibraryFile() const { return m_directory.path() + QStringLiteral("/sddc.cee"); }

@@ -47,9 +47,9 @@ bool FillHistory(const QString& file, int rows)
 
 void PointProgramAt(const QString& directory)
 {
-    TestSeams seams = Seams();
-    seams.programDirectory = directory;
-    SetSeams(seams);
+    RuntimeSettings settings = CurrentRuntimeSettings();
+    settings.programDirectory = directory;
+    SetRuntimeSettings(settings);
 }
 
 double MsOf(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }

@@ -1,7 +1,7 @@
 // Favourites to and from the bookmark file browsers export: reading Chromium's and Firefox's
 // exports (folders, separators, icons, other sites' links, non-ASCII names, entities), writing
 // names and addresses so that they come back exactly, and what an import adds to a library.
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "library/bookmark_file.h"
 #include "library/favourites_transfer.h"
 #include "library/library_schema.h"
@@ -269,8 +269,9 @@ void TestBookmarkFile::ImportThatCannotWriteAddsNothing()
     FreshProgramDirectory directory;
     QVERIFY2(directory.IsValid(), qPrintable(directory.Error()));
     QVERIFY(AddFavourite(directory.LibraryFile(), u"已有"_s, Film(50)));
-    const TestSeams original = Seams();
-    ChangeSeams([](TestSeams& seams) { seams.busyTimeout = std::chrono::milliseconds(100); });
+    const RuntimeSettings original = CurrentRuntimeSettings();
+    ChangeRuntimeSettings(
+        [](RuntimeSettings& settings) { settings.busyTimeout = std::chrono::milliseconds(100); });
     SqliteConnection other;
     std::optional<ScopedTransaction> lock;
     if (lockedByAnother) {
@@ -281,7 +282,7 @@ void TestBookmarkFile::ImportThatCannotWriteAddsNothing()
     const std::optional<QList<Bookmark>> links = ReadBookmarkFile(Fixture(u"chromium.html"_s));
     QVERIFY(links);
     const FavouritesImport done = ImportFavourites(directory.LibraryFile(), *links, site);
-    SetSeams(original);
+    SetRuntimeSettings(original);
     lock.reset();
     QVERIFY(!done.ok);
     QVERIFY(!done.problem.isEmpty());

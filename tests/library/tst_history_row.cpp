@@ -1,6 +1,6 @@
 // The recorder's database steps: one row per title, and never a lost row, whatever fails or
 // whenever the process dies.
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "library/history_row.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
@@ -105,7 +105,8 @@ private slots:
 
         SqliteConnection other;
         if (obstacle == Obstacle::LockedByAnother) {
-            ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(100); });
+            ChangeRuntimeSettings(
+                [](RuntimeSettings& s) { s.busyTimeout = std::chrono::milliseconds(100); });
             QVERIFY(other.Open(file) && other.Execute("BEGIN EXCLUSIVE"));
         }
         if (obstacle == Obstacle::AddRefused) {
@@ -119,7 +120,8 @@ private slots:
         const bool written
             = WriteHistoryRow(connection, recordset, file, title, u"http://127.0.0.1/new"_s);
         other.Close();
-        ChangeSeams([](TestSeams& s) { s.busyTimeout = TestSeams().busyTimeout; });
+        ChangeRuntimeSettings(
+            [](RuntimeSettings& s) { s.busyTimeout = RuntimeSettings().busyTimeout; });
 
         QCOMPARE(written, stored);
         QVERIFY(!connection.IsOpen());

@@ -1,7 +1,7 @@
 // The library with the real main window and its browser panes: titles fetched from the page in
 // the main pane, recorder threads writing the history, and entries opened in the main pane.
 #include "browse/panes.h"
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "fixture_server.h"
 #include "library/current_page_title.h"
 #include "library/library_controls.h"
@@ -189,7 +189,8 @@ private slots:
     {
         m_directory = std::make_unique<FreshProgramDirectory>();
         QVERIFY2(m_directory->IsValid(), qPrintable(m_directory->Error()));
-        ChangeSeams([&](TestSeams& s) { s.programDirectory = m_directory->Path(); });
+        ChangeRuntimeSettings(
+            [&](RuntimeSettings& s) { s.programDirectory = m_directory->Path(); });
         SetCurrentPageTitle({});
         OpenGate();
         const std::lock_guard lock(m_mutex);
@@ -200,7 +201,7 @@ private slots:
     {
         for (const QString& name : { kHistoryPanelName, kFavouritesPanelName })
             delete FindWindow(name);
-        ChangeSeams([](TestSeams& s) { s.programDirectory.clear(); });
+        ChangeRuntimeSettings([](RuntimeSettings& s) { s.programDirectory.clear(); });
         m_directory.reset();
     }
 

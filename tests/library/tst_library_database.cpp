@@ -1,5 +1,5 @@
 // The library database layer: the eight statements, the row operations, unusable files, threads.
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "file_flags.h"
 #include "library/library_paths.h"
 #include "library/recordset.h"
@@ -117,11 +117,13 @@ private:
 struct ShortBusyTimeout {
     ShortBusyTimeout()
     {
-        ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(100); });
+        ChangeRuntimeSettings(
+            [](RuntimeSettings& s) { s.busyTimeout = std::chrono::milliseconds(100); });
     }
     ~ShortBusyTimeout()
     {
-        ChangeSeams([](TestSeams& s) { s.busyTimeout = TestSeams().busyTimeout; });
+        ChangeRuntimeSettings(
+            [](RuntimeSettings& s) { s.busyTimeout = RuntimeSettings().busyTimeout; });
     }
 };
 
@@ -908,9 +910,9 @@ void TestLibraryDatabase::libraryFilePath()
 {
     QFETCH(QString, directory);
     QFETCH(QString, libraryFile);
-    ChangeSeams([&](TestSeams& s) { s.programDirectory = directory; });
+    ChangeRuntimeSettings([&](RuntimeSettings& s) { s.programDirectory = directory; });
     const QString path = LibraryFilePath();
-    ChangeSeams([](TestSeams& s) { s.programDirectory.clear(); });
+    ChangeRuntimeSettings([](RuntimeSettings& s) { s.programDirectory.clear(); });
     QCOMPARE(path, libraryFile);
 }
 

@@ -1,6 +1,6 @@
 // The history and favourites panels and the favourites add, on the real windows without a web
 // engine: lists, deletes, docking, tables of 10^5 rows, and files that cannot be used.
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "fixture_server.h"
 #include "library/current_page_title.h"
 #include "library/library_controls.h"
@@ -144,7 +144,8 @@ private slots:
     {
         m_directory = std::make_unique<FreshProgramDirectory>();
         QVERIFY2(m_directory->IsValid(), qPrintable(m_directory->Error()));
-        ChangeSeams([&](TestSeams& s) { s.programDirectory = m_directory->Path(); });
+        ChangeRuntimeSettings(
+            [&](RuntimeSettings& s) { s.programDirectory = m_directory->Path(); });
         const WindowDef main = MainWindowWithoutPanes();
         Form* window = LoadWindow(main, MainWindowLibraryHandlers(main));
         QVERIFY(window);
@@ -159,7 +160,7 @@ private slots:
     {
         DestroyWindows();
         SetMainPaneAccess({});
-        SetSeams({});
+        SetRuntimeSettings({});
         m_directory.reset();
     }
 
@@ -289,7 +290,8 @@ private slots:
     {
         QFETCH(Panel, panel);
         QVERIFY(AddRows(File(), panel, { u"甲 @ 1"_s, u"乙 @ 2"_s }));
-        ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(100); });
+        ChangeRuntimeSettings(
+            [](RuntimeSettings& s) { s.busyTimeout = std::chrono::milliseconds(100); });
         Form* window = OpenPanel(panel);
         QVERIFY(window);
         const QStringList entries = PanelEntries(panel);
@@ -699,7 +701,8 @@ private slots:
             break;
         }
         case Damage::BeingWritten:
-            ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(100); });
+            ChangeRuntimeSettings(
+                [](RuntimeSettings& s) { s.busyTimeout = std::chrono::milliseconds(100); });
             QVERIFY(writer.Open(File()) && writer.Execute("BEGIN IMMEDIATE"));
             break;
         }

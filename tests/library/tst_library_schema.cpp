@@ -262,7 +262,7 @@ void TestLibrarySchema::noOtherSourceSpellsTheShape()
     QStringList faults;
     int files = 0;
     for (const QString& folder :
-        { u"library"_s, u"media"_s, u"shell"_s, u"browse"_s, u"ui"_s, u"remote"_s, u"seams"_s }) {
+        { u"library"_s, u"media"_s, u"shell"_s, u"browse"_s, u"ui"_s, u"remote"_s, u"runtime"_s }) {
         QDirIterator it(root + u'/' + folder, { u"*.cpp"_s, u"*.h"_s }, QDir::Files,
             QDirIterator::Subdirectories);
         while (it.hasNext()) {

@@ -5,7 +5,7 @@
 // Usage: player_child PROGRAM_DIR CONTENT_BASE FILM_ADDRESS
 
 #include "browse/panes.h"
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "library/play_progress.h"
 #include "media/page_video.h"
 #include "media/resume_keeper.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() != 4)
         return 2;
-    ChangeSeams([&](TestSeams& s) {
+    ChangeRuntimeSettings([&](RuntimeSettings& s) {
         s.programDirectory = arguments.at(1);
         s.contentServer = arguments.at(2);
         // The last position reaches the library within a second of playing instead of ten.

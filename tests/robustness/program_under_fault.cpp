@@ -3,7 +3,7 @@
 // start this once per case; it checks what the window shows and ends through the close label,
 // whose exit code the test reads.
 
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "fault_case.h"
 #include "fixture_server.h"
 #include "library/library_lock.h"
@@ -185,7 +185,7 @@ Form* TestProgramUnderFault::StartProgram(const QString& contentServer)
         if (!MakeProgramDirectory(directory))
             return nullptr;
     }
-    ChangeSeams([&](TestSeams& s) {
+    ChangeRuntimeSettings([&](RuntimeSettings& s) {
         s.programDirectory = directory;
         s.contentServer = contentServer;
     });
@@ -509,7 +509,8 @@ void TestProgramUnderFault::CloseWhileLibraryBusy()
 {
     QVERIFY2(!qEnvironmentVariable(kProgramDirectoryVariable).isEmpty(),
         "no program directory given: this runs as a child of the robustness tests");
-    ChangeSeams([](TestSeams& s) { s.busyTimeout = std::chrono::milliseconds(3600 * 1000); });
+    ChangeRuntimeSettings(
+        [](RuntimeSettings& s) { s.busyTimeout = std::chrono::milliseconds(3600 * 1000); });
     FixtureServer server;
     QVERIFY(server.Port() != 0);
     ServeFilmSite(server);

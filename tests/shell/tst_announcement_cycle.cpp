@@ -1,7 +1,7 @@
 // One pass of the real announcement cycle over a published file, as the main window's line
 // shows it.
 
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "fixture_server.h"
 #include "inert_handlers.h"
 #include "program_test_main.h"
@@ -91,7 +91,7 @@ void TestAnnouncementCycle::initTestCase()
     QVERIFY(window);
     m_line = window->Get<LinkLabel>(u"公告"_s);
     QVERIFY(m_line);
-    ChangeSeams([](TestSeams& s) { s.entryShowTime = 1ms; });
+    ChangeRuntimeSettings([](RuntimeSettings& s) { s.entryShowTime = 1ms; });
 }
 
 void TestAnnouncementCycle::OnePass_data()
@@ -139,7 +139,7 @@ void TestAnnouncementCycle::OnePass()
         response.status = status;
         response.set_content(EncodeGbk(file).toStdString(), "text/plain");
     });
-    ChangeSeams([&](TestSeams& s) { s.contentServer = server.Address({}); });
+    ChangeRuntimeSettings([&](RuntimeSettings& s) { s.contentServer = server.Address({}); });
     for (QString& target : targets)
         target.replace(u"<server>"_s, server.Address({}));
 
@@ -155,7 +155,7 @@ void TestAnnouncementCycle::OnePass()
     const auto abandon = qScopeGuard([&] {
         cycle.request_stop();
         cycle.detach();
-        ChangeSeams([](TestSeams& s) { s.contentServer.clear(); });
+        ChangeRuntimeSettings([](RuntimeSettings& s) { s.contentServer.clear(); });
     });
     QTRY_COMPARE_WITH_TIMEOUT(asked.load(), 2, 20000);
     const QStringList shownCaptions = recorder.Captions();

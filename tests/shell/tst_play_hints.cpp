@@ -1,7 +1,7 @@
 // The hint thread nudges the window while the play pane shows and leaves it where it began,
 // however early it is stopped.
 
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "inert_handlers.h"
 #include "program_test_main.h"
 #include "shell/main_window.h"
@@ -56,7 +56,7 @@ void TestPlayHints::initTestCase()
         = LoadWindow(BuiltInDefinition(u"main"_s), InertHandlers(BuiltInDefinition(u"main"_s)));
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    ChangeSeams([](TestSeams& s) { s.hintWaits = { 40ms, 30ms, 300ms }; });
+    ChangeRuntimeSettings([](RuntimeSettings& s) { s.hintWaits = { 40ms, 30ms, 300ms }; });
 }
 
 void TestPlayHints::StopsLeaveWindowInPlace_data()

@@ -47,7 +47,7 @@ void TestSiteNotices::initTestCase()
     QVERIFY(m_untrusted.Port() > 0);
     m_untrusted.OnBody(u"/site/"_s, "<html><body>假冒网站</body></html>", "text/html");
     m_content.OnBody(u"/vistor/wangzhi.txt"_s, m_untrusted.Address(u"/site/"_s).toUtf8());
-    ChangeSeams([&](TestSeams& s) {
+    ChangeRuntimeSettings([&](RuntimeSettings& s) {
         s.programDirectory = m_program.Directory();
         s.contentServer = m_content.Address(QString());
     });

@@ -7,7 +7,7 @@
 #include "shell/handlers.h"
 #include "shell/main_window.h"
 #include "shell/text_cycles.h"
-#include "tests/support/change_seams.h"
+#include "tests/support/change_runtime_settings.h"
 #include "ui/form.h"
 #include "ui/program_directory.h"
 #include "ui/window_loader.h"
@@ -42,7 +42,7 @@ public:
     {
         if (!server.Start(0))
             return nullptr;
-        ChangeSeams([&](TestSeams& s) {
+        ChangeRuntimeSettings([&](RuntimeSettings& s) {
             using namespace std::chrono_literals;
             s.programDirectory = m_directory.path();
             s.contentServer = server.BaseAddress();

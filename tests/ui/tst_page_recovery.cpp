@@ -1,7 +1,7 @@
 // A pane whose page process dies: one reload, then our notice with a retry; the pane reads the
 // address it was given throughout.
 
-#include "change_seams.h"
+#include "change_runtime_settings.h"
 #include "fixture_server.h"
 #include "page_script.h"
 #include "ui/browser_pane.h"
@@ -63,7 +63,8 @@ void TestPageRecovery::initTestCase()
 void TestPageRecovery::cleanup()
 {
     m_window.reset();
-    ChangeSeams([&](TestSeams& s) { s.pageDeathWindow = std::chrono::seconds(30); });
+    ChangeRuntimeSettings(
+        [&](RuntimeSettings& s) { s.pageDeathWindow = std::chrono::seconds(30); });
 }
 
 void TestPageRecovery::OpenPage()
@@ -112,8 +113,8 @@ void TestPageRecovery::DeathsOfAPage()
     QFETCH(int, deaths);
     QFETCH(int, expectedRequests);
     QFETCH(bool, expectedNotice);
-    ChangeSeams(
-        [&](TestSeams& s) { s.pageDeathWindow = std::chrono::milliseconds(deathWindowMs); });
+    ChangeRuntimeSettings(
+        [&](RuntimeSettings& s) { s.pageDeathWindow = std::chrono::milliseconds(deathWindowMs); });
     OpenPage();
     const int before = PageRequests();
     const QString written = m_pane->Address();

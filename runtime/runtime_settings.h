@@ -1,6 +1,6 @@
 #pragma once
-// The waits, clocks and places the program reads where tests put their own: one object whose
-// defaults are the program's.
+// The settings the program runs with: the waits, clocks, program directory and content server
+// it reads, one object whose defaults are the program's own and which tests replace with theirs.
 
 #include <QString>
 
@@ -22,7 +22,7 @@ struct ResumeRules {
     int keptAddresses = 1000;
 };
 
-struct TestSeams {
+struct RuntimeSettings {
     // Where the data files stand; empty: the program file's directory.
     QString programDirectory;
     // The content server's base address; empty: the one the program was built with.
@@ -40,8 +40,8 @@ struct TestSeams {
     ResumeRules resumeRules;
 };
 
-// The seams in force. Any thread.
-TestSeams Seams();
-// Tests put theirs in one call; SetSeams({}) gives back the program's own. Any thread, before
-// the work that reads them begins.
-void SetSeams(const TestSeams& seams);
+// The settings in force. Any thread.
+RuntimeSettings CurrentRuntimeSettings();
+// Tests put theirs in one call; SetRuntimeSettings({}) gives back the program's own. Any thread,
+// before the work that reads them begins.
+void SetRuntimeSettings(const RuntimeSettings& settings);
