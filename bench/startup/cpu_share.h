@@ -1,0 +1,19 @@
+// What a process tree costs in CPU over a stretch of wall time: idle, panels open, a film playing.
+#pragma once
+
+#include "not_measured.h"
+
+#include <sys/types.h>
+
+namespace StartupBench {
+struct CpuShare {
+    double tree = kNone; // percent of one core
+    double program = kNone; // the root process alone
+};
+
+// CPU time of a process tree over a stretch of wall time, from every thread's schedstat
+// (nanoseconds, where /proc/PID/stat counts 10-ms ticks). Threads are read every 200 ms: one
+// that appears meanwhile counts from zero, one that ends keeps what it had last been seen with.
+// Serves events while it measures; with listThreads, prints the busiest threads.
+CpuShare MeasureCpu(pid_t root, int seconds, bool listThreads = false);
+}

@@ -1,0 +1,216 @@
+#include "summary.h"
+
+#include "figures.h"
+#include "options.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace StartupBench {
+namespace {
+    Spread Of(const QList<Sample>& samples, const std::function<double(const Sample&)>& field)
+    {
+        QList<double> values;
+        for (const Sample& s : samples)
+            values << field(s);
+        return SpreadOf(values);
+    }
+
+    double Navigation(const Sample& s) { return s.navigation; }
+    double Mapped(const Sample& s) { return s.mapped; }
+    double Loaded(const Sample& s) { return s.loaded; }
+    double Pss(const Sample& s) { return s.pssMb; }
+    double PssLate(const Sample& s) { return s.pssLateMb; }
+    double PrivateMb(const Sample& s) { return s.privateMb; }
+    double PrivateLate(const Sample& s) { return s.privateLateMb; }
+    double OwnPages(const Sample& s) { return s.ownPagesMb; }
+    double OwnPagesLate(const Sample& s) { return s.ownPagesLateMb; }
+    double Processes(const Sample& s) { return double(s.processes); }
+    double ProcessesLate(const Sample& s) { return double(s.processesLate); }
+    double Idle(const Sample& s) { return s.idle.tree; }
+    double Panels(const Sample& s) { return s.panels.tree; }
+    double Film(const Sample& s) { return s.film.tree; }
+    double SiteAsked(const Sample& s) { return s.siteAsked; }
+    double NavToLoad(const Sample& s) { return s.loaded - s.navigation; }
+
+    QString Ms(const Spread& s) { return QString::number(s.median, 'f', 0); }
+
+    // Where a load's time went: until navigation began, and from there to the load event.
+    QString LoadWhy(const QList<Sample>& real, const QList<Sample>& other, const char* name)
+    {
+        const Spread nav = Of(real, Navigation), otherNav = Of(other, Navigation);
+        const Spread load = Of(real, Loaded), otherLoad = Of(other, Loaded);
+        return u"navigation began at %1 ms (%2 %3 ms), the page took %4 ms more (%2 %5 ms)"_s.arg(
+            Ms(nav), QString::fromUtf8(name), Ms(otherNav),
+            QString::number(load.median - nav.median, 'f', 0),
+            QString::number(otherLoad.median - otherNav.median, 'f', 0));
+    }
+
+    // Against the floor first: the bare view composited as tessik composites here.
+    void PrintStartupFigures(const QList<Sample>& floor, const QList<Sample>& real)
+    {
+        PrintFigure("exec → main window mapped (ms)", "floor", Of(floor, Mapped), Of(real, Mapped),
+            0, "ms", kNone, kNone);
+        PrintFigure("exec → home page loaded (ms)", "floor", Of(floor, Loaded), Of(real, Loaded), 0,
+            "ms", 1.00, kNone, true, LoadWhy(real, floor, "floor"));
+        // A goal on the difference: the floor's navigation plus 10 ms.
+        const Spread floorNav = Of(floor, Navigation), realNav = Of(real, Navigation);
+        PrintFigure("exec → navigation start (ms)", "floor", floorNav, realNav, 0, "ms", kNone,
+            std::isnan(floorNav.median) ? kNone : floorNav.median + 10.0, true,
+            u"the site address was asked for at %1 ms, the window mapped at %2 ms (floor %3 ms)"_s
+                .arg(Ms(Of(real, SiteAsked)), Ms(Of(real, Mapped)), Ms(Of(floor, Mapped))));
+        PrintFigure("navigation start → loaded (ms)", "floor", Of(floor, NavToLoad),
+            Of(real, NavToLoad), 0, "ms", kNone, kNone);
+    }
+
+    void PrintFootprintFigures(
+        const QList<Sample>& floor, const QList<Sample>& real, bool haveXdotool)
+    {
+        PrintFigure("footprint, start-up settled: each page once (MB)", "floor",
+            Of(floor, OwnPages), Of(real, OwnPages), 1, "MB", 1.00, kNone, true,
+            u"%1 processes (floor %2), private part %3 MB (floor %4 MB)"_s.arg(
+                Ms(Of(real, Processes)), Ms(Of(floor, Processes)),
+                QString::number(Of(real, PrivateMb).median, 'f', 1),
+                QString::number(Of(floor, PrivateMb).median, 'f', 1)));
+        PrintFigure("Pss, start-up settled (MB)", "floor", Of(floor, Pss), Of(real, Pss), 1, "MB",
+            kNone, kNone);
+        PrintFigure("  its private part (MB)", "floor", Of(floor, PrivateMb), Of(real, PrivateMb),
+            1, "MB", kNone, kNone, false);
+        if (!haveXdotool) {
+            PrintSkipped("footprint after the tab tour (MB)", "xdotool not installed");
+            return;
+        }
+        PrintFigure("footprint after the tab tour (MB)", "floor at that age",
+            Of(floor, OwnPagesLate), Of(real, OwnPagesLate), 1, "MB", 1.00, kNone, true,
+            u"%1 processes after the tour (floor %2)"_s.arg(
+                Ms(Of(real, ProcessesLate)), Ms(Of(floor, ProcessesLate))));
+        PrintFigure("footprint after the tab tour, vs its own start (MB)", "tessik at start",
+            Of(real, OwnPages), Of(real, OwnPagesLate), 1, "MB", 1.05, kNone, true,
+            u"%1 processes after the tour, %2 at start"_s.arg(
+                Ms(Of(real, ProcessesLate)), Ms(Of(real, Processes))));
+        PrintFigure("Pss, every tab visited, movies again (MB)", "floor", Of(floor, PssLate),
+            Of(real, PssLate), 1, "MB", kNone, kNone);
+        PrintFigure("  its private part (MB)", "floor", Of(floor, PrivateLate),
+            Of(real, PrivateLate), 1, "MB", kNone, kNone, false);
+    }
+
+    // The bare view with the engine's default (OpenGL) compositing, the older, easier baseline; and
+    // Chromium's own app window.
+    void PrintOtherBaselines(const QList<Sample>& bare, const QList<Sample>& chrome,
+        const QList<Sample>& real, const Options& options, bool haveXdotool)
+    {
+        PrintFigure("exec → home page loaded, vs OpenGL bare (ms)", "bare view, OpenGL",
+            Of(bare, Loaded), Of(real, Loaded), 0, "ms", kNone, kNone);
+        PrintFigure("exec → navigation start, vs OpenGL bare (ms)", "bare view, OpenGL",
+            Of(bare, Navigation), Of(real, Navigation), 0, "ms", kNone, kNone);
+        PrintFigure("footprint at start, vs OpenGL bare (MB)", "bare view, OpenGL",
+            Of(bare, OwnPages), Of(real, OwnPages), 1, "MB", kNone, kNone);
+        if (haveXdotool)
+            PrintFigure("footprint after the tour, vs OpenGL bare (MB)", "bare view, OpenGL",
+                Of(bare, OwnPagesLate), Of(real, OwnPagesLate), 1, "MB", kNone, kNone);
+        if (chrome.isEmpty()) {
+            PrintSkipped("exec → home page loaded, vs Chromium (ms)",
+                options.chromiumRefused ? "not asked for" : "chromium not installed");
+            return;
+        }
+        PrintFigure("exec → home page loaded, vs Chromium (ms)", "chromium --app",
+            Of(chrome, Loaded), Of(real, Loaded), 0, "ms", kNone, kNone, true,
+            LoadWhy(real, chrome, "chromium"));
+        PrintFigure("exec → navigation start, vs Chromium (ms)", "chromium --app",
+            Of(chrome, Navigation), Of(real, Navigation), 0, "ms", kNone, kNone);
+        PrintFigure("footprint at start, vs Chromium (MB)", "chromium --app", Of(chrome, OwnPages),
+            Of(real, OwnPages), 1, "MB", kNone, kNone);
+        PrintFigure("Pss, start-up settled, vs Chromium (MB)", "chromium --app", Of(chrome, Pss),
+            Of(real, Pss), 1, "MB", kNone, kNone, false);
+    }
+
+    void PrintCpuFigures(const QList<Sample>& floor, const QList<Sample>& gl,
+        const QList<Sample>& real, bool haveXdotool)
+    {
+        // The engine's own work after a load shows in the bare view at the same age.
+        const auto idleWhy = [](const Spread& bareShare) {
+            return u"the floor itself takes %1 % at that age"_s.arg(bareShare.median, 0, 'f', 2);
+        };
+        PrintFigure("idle CPU, no panel open (% of a core)", "floor", Of(floor, Idle),
+            Of(real, Idle), 2, "%", kNone, 0.2, true, idleWhy(Of(floor, Idle)));
+        if (!haveXdotool) {
+            PrintSkipped("idle CPU, both panels open (% of a core)", "xdotool not installed");
+            PrintSkipped("CPU, the film playing (% of a core)", "xdotool not installed");
+            return;
+        }
+        PrintFigure("idle CPU, both panels open (% of a core)", "floor", Of(floor, Panels),
+            Of(real, Panels), 2, "%", kNone, 0.2, true, idleWhy(Of(floor, Panels)));
+        PrintFigure("CPU, the film playing (% of a core)", "tessik, OpenGL", Of(gl, Film),
+            Of(real, Film), 1, "%", 1.00, kNone);
+    }
+
+    void PrintCompositing(const QList<Sample>& real)
+    {
+        QStringList chosen;
+        for (const Sample& sample : real) {
+            if (!chosen.contains(sample.compositing))
+                chosen << sample.compositing;
+        }
+        const QString said = chosen.join(u" / "_s);
+        std::printf("%-44s %s\n", "compositing chosen",
+            qPrintable(said.isEmpty() ? u"(not said)"_s : said));
+        std::printf("@summary\tcompositing chosen\t—\t%s\t—\t—\t—\n",
+            qPrintable(said.isEmpty() ? u"(not said)"_s : said));
+    }
+
+    // What a short timer of the program's own costs when idle.
+    void PrintTimerReference(const QList<Sample>& bare, const QList<Sample>& tick)
+    {
+        const Spread bareIdle = Of(bare, Idle), tickIdle = Of(tick, Idle);
+        std::printf("%-44s %-26s %-26s %s\n", "reference: bare view + empty 1-ms QTimer (%)",
+            qPrintable(Cell(bareIdle, 2)), qPrintable(Cell(tickIdle, 2)),
+            qPrintable(Ratio(bareIdle, tickIdle)));
+        std::printf("@summary\treference: an empty 1-ms QTimer, idle CPU\tbare view: %.2f %%\t"
+                    "(bare view + timer: %.2f %%)\t—\t—\t—\n",
+            bareIdle.median, tickIdle.median);
+    }
+}
+
+void PrintRunHeader()
+{
+    std::printf("%-4s %-9s %6s %7s %8s %7s %7s %7s %7s %5s %6s %6s %7s %7s %7s %5s %7s %6s  %s\n",
+        "run", "program", "nav", "mapped", "last pic", "loaded", "Pss MB", "private", "alone",
+        "procs", "idle%", "(prog)", "Pss2 MB", "private", "alone", "procs", "panels%", "film%",
+        "own report (ms from its main())");
+}
+
+void PrintRunRow(int round, const Program& program, const Sample& s, bool checked)
+{
+    const bool warm = round < 0;
+    const bool tessikChecked = IsTessik(program.kind) && !warm && checked;
+    std::printf("%-4s %-9s %6.1f %7.1f %8.1f %7.1f %7.1f %7.1f %7.1f %5d %6.2f %6.2f "
+                "%7.1f %7.1f %7.1f %5d %7.2f %6.2f  %s%s%s\n",
+        warm ? "warm" : qPrintable(QString::number(round + 1)), qPrintable(program.label),
+        s.navigation, s.mapped, s.lastPicture, s.loaded, s.pssMb, s.privateMb, s.ownPagesMb,
+        s.processes, s.idle.tree, s.idle.program, s.pssLateMb, s.privateLateMb, s.ownPagesLateMb,
+        s.processesLate, s.panels.tree, s.film.tree, qPrintable(s.own),
+        tessikChecked ? (s.toured ? (s.panelsMapped == 2 ? "" : " [panels did not open]")
+                                  : " [tab clicks did not land]")
+                      : "",
+        tessikChecked && s.toured && !s.filmPlaying ? " [the film did not start]" : "");
+    std::fflush(stdout);
+}
+
+void PrintSummary(const SamplesByKind& samples, const Options& options, bool haveXdotool)
+{
+    const QList<Sample> real = samples.value(Kind::Tessik);
+    const QList<Sample> floor = samples.value(Kind::Floor);
+    std::printf("\nmedian [min–max] over %d runs each             %-26s %-26s %s\n", options.rounds,
+        "baseline", "tessik", "ratio");
+    PrintStartupFigures(floor, real);
+    PrintFootprintFigures(floor, real, haveXdotool);
+    PrintOtherBaselines(
+        samples.value(Kind::Bare), samples.value(Kind::Chromium), real, options, haveXdotool);
+    PrintCpuFigures(floor, samples.value(Kind::TessikGl), real, haveXdotool);
+    PrintCompositing(real);
+    PrintTimerReference(samples.value(Kind::Bare), samples.value(Kind::BareTick));
+}
+}
