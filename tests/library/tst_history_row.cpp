@@ -73,7 +73,7 @@ private slots:
     }
     void cleanup() { m_directory.reset(); }
 
-    void write_data()
+    void Write_data()
     {
         QTest::addColumn<Obstacle>("obstacle");
         QTest::addColumn<QString>("title");
@@ -95,7 +95,7 @@ private slots:
             << Obstacle::AddRefused << u"甲"_s << false << kSeed;
     }
 
-    void write()
+    void Write()
     {
         QFETCH(Obstacle, obstacle);
         QFETCH(QString, title);
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(IntegrityCheck(file), u"ok"_s);
     }
 
-    void unusableFile()
+    void UnusableFile()
     {
         const QString file = m_directory->LibraryFile();
         QVERIFY(QFile::remove(file));
@@ -141,7 +141,7 @@ private slots:
 
     // A process that records in a loop is killed at random moments: after every kill the file is
     // sound and every title that was there is there still, once.
-    void killWhileRecording()
+    void KillWhileRecording()
     {
         constexpr int kRounds = 12;
         const QString file = m_directory->LibraryFile();

@@ -205,7 +205,7 @@ private slots:
         m_directory.reset();
     }
 
-    void fetchPageTitle_data()
+    void FetchesPageTitle_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
@@ -217,7 +217,7 @@ private slots:
             << u"/detail1/gone-a.html"_s << QString() << u"earlier"_s;
     }
 
-    void fetchPageTitle()
+    void FetchesPageTitle()
     {
         QFETCH(QString, path);
         QFETCH(QString, title);
@@ -233,7 +233,7 @@ private slots:
         delete fetched->load();
     }
 
-    void record_data()
+    void Record_data()
     {
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QStringList>("rows");
@@ -255,7 +255,7 @@ private slots:
     }
 
     // One recorder after another, with the history panel open: each new entry shows first.
-    void record()
+    void Record()
     {
         QFETCH(QStringList, pages);
         QFETCH(QStringList, rows);
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(messages.Messages(), QStringList());
     }
 
-    void recordWithPanelClosed()
+    void RecordWithPanelClosed()
     {
         QVERIFY(LoadInMainPane(Page(4)));
         QVERIFY(RecordNow());
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(!FindWindow(kHistoryPanelName));
     }
 
-    void addToHistory()
+    void AddsToHistory()
     {
         QVERIFY(LoadInMainPane(Page(5)));
         AddToHistory();
@@ -295,7 +295,7 @@ private slots:
             QStringList { u"片5 @ "_s + Page(5) }, kRecorderTimeoutMs);
     }
 
-    void twoRecordersForOneName()
+    void TwoRecordersForOneName()
     {
         QVERIFY(LoadInMainPane(Page(6)));
         const auto first = StartRecorder();
@@ -307,7 +307,7 @@ private slots:
     // Fifty film pages load one after the other without waiting: ten titles, five loads each.
     // Each recorder reads the address when its turn comes, so which page it records is not
     // fixed; what it downloaded says which titles must be there, once each.
-    void fiftyPagesInQuickSuccession()
+    void FiftyPagesInQuickSuccession()
     {
         constexpr int kPages = 50;
         QVERIFY(OpenPanel(Panel::History));
@@ -344,7 +344,7 @@ private slots:
         LibraryLock.unlock();
     }
 
-    void recordWithFileMissing()
+    void RecordWithFileMissing()
     {
         QVERIFY(QFile::remove(File()));
         MessageCatcher messages;
@@ -357,7 +357,7 @@ private slots:
 
     // The favourite is the title fetched last, with the address it was fetched from, even when
     // the pane has moved on.
-    void addToFavouritesAfterLeavingThePage()
+    void AddToFavouritesAfterLeavingThePage()
     {
         QVERIFY(LoadInMainPane(Page(8)));
         const auto fetched = StartTitleFetch();
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(messages.Messages(), QStringList());
     }
 
-    void pairsWhileThePaneMovesOn_data()
+    void PairsWhileThePaneMovesOn_data()
     {
         QTest::addColumn<bool>("filmPageThreads"); // false: one recorder
         QTest::addColumn<QString>("next");
@@ -386,7 +386,7 @@ private slots:
 
     // The title download is slow, and the pane moves on before it ends: the history row and the
     // favourite both hold the slow page's title with the slow page's own address.
-    void pairsWhileThePaneMovesOn()
+    void PairsWhileThePaneMovesOn()
     {
         QFETCH(bool, filmPageThreads);
         QFETCH(QString, next);
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(messages.Messages(), QStringList());
     }
 
-    void escapedAddress_data()
+    void EscapedAddress_data()
     {
         QTest::addColumn<QByteArray>("link"); // as the site's page writes it
         QTest::addColumn<QString>("address"); // as stored
@@ -433,7 +433,7 @@ private slots:
 
     // A film page reached by a link with escapes in its address: recorded under its title with
     // the address as requested, and opened again from the history panel at that same address.
-    void escapedAddress()
+    void EscapedAddress()
     {
         QFETCH(QByteArray, link);
         QFETCH(QString, address);
@@ -464,7 +464,7 @@ private slots:
 
     // Whatever a page puts in its title, the history, the favourites and the panels get a name
     // that shows what it says: no control characters, no reordering, no endless text.
-    void titlesThroughTheLibrary_data()
+    void TitlesThroughTheLibrary_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("name");
@@ -481,7 +481,7 @@ private slots:
             << u"\x01\x02\u202E"_s << QString();
     }
 
-    void titlesThroughTheLibrary()
+    void TitlesThroughTheLibrary()
     {
         QFETCH(QString, title);
         QFETCH(QString, name);
@@ -514,7 +514,7 @@ private slots:
 
     // Rows stored before titles were cleaned are shown as a title is now, and the entry still
     // reaches its own row: opened, deleted, or replaced when the page is recorded again.
-    void storedRowsShownCleaned_data()
+    void StoredRowsShownCleaned_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
@@ -525,7 +525,7 @@ private slots:
         QTest::newRow("long") << QString(1000, u'长') << QString(256, u'长');
     }
 
-    void storedRowsShownCleaned()
+    void StoredRowsShownCleaned()
     {
         QFETCH(QString, stored);
         QFETCH(QString, shown);
@@ -566,7 +566,7 @@ private slots:
 
     // A synopsis page reached before any film page: the favourite takes the title of the page
     // in the pane, downloaded off the UI thread; a page that gives none adds nothing.
-    void favouriteBeforeAnyFilmPage_data()
+    void FavouriteBeforeAnyFilmPage_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name"); // empty: nothing stored
@@ -576,7 +576,7 @@ private slots:
         QTest::newRow("title download answers 404") << u"/detail1/gone-a.html"_s << QString();
     }
 
-    void favouriteBeforeAnyFilmPage()
+    void FavouriteBeforeAnyFilmPage()
     {
         QFETCH(QString, path);
         QFETCH(QString, name);
@@ -602,7 +602,7 @@ private slots:
         QCOMPARE(TableRows(File(), "我的收藏"), rows);
     }
 
-    void openEntry_data()
+    void OpenEntry_data()
     {
         QTest::addColumn<Panel>("panel");
         QTest::addColumn<int>("entry");
@@ -615,7 +615,7 @@ private slots:
         QTest::newRow("favourites placeholder: inert") << Panel::Favourites << 0 << -1;
     }
 
-    void openEntry()
+    void OpenEntry()
     {
         QFETCH(Panel, panel);
         QFETCH(int, entry);

@@ -229,34 +229,34 @@ class TestLibraryDatabase : public QObject {
     Q_OBJECT
 
 private slots:
-    void statements_data();
-    void statements();
-    void statementWhileLocked_data() { statements_data(); }
-    void statementWhileLocked();
-    void updateWhileLockedWritesNothing();
-    void unusableFile_data();
-    void unusableFile();
-    void names_data();
-    void names();
-    void listOrder();
-    void replaceInOneTransaction();
-    void killInsideReplace_data();
-    void killInsideReplace();
-    void transactionEnds_data();
-    void transactionEnds();
-    void openTwiceStaysOnFirstFile();
-    void closedControlsDoNothing();
-    void walkingRows();
-    void addRowTargetsLastQuery_data();
-    void addRowTargetsLastQuery();
-    void pendingRowDropped_data();
-    void pendingRowDropped();
-    void twoWritersAtOnce();
-    void libraryFilePath_data();
-    void libraryFilePath();
-    void makeLibraryFile_data();
-    void makeLibraryFile();
-    void shippedLibraryFile();
+    void Statements_data();
+    void Statements();
+    void StatementWhileLocked_data() { Statements_data(); }
+    void StatementWhileLocked();
+    void UpdateWhileLockedWritesNothing();
+    void UnusableFile_data();
+    void UnusableFile();
+    void Names_data();
+    void Names();
+    void ListOrder();
+    void ReplaceInOneTransaction();
+    void KillInsideReplace_data();
+    void KillInsideReplace();
+    void TransactionEnds_data();
+    void TransactionEnds();
+    void OpenTwiceStaysOnFirstFile();
+    void ClosedControlsDoNothing();
+    void WalkingRows();
+    void AddRowTargetsLastQuery_data();
+    void AddRowTargetsLastQuery();
+    void PendingRowDropped_data();
+    void PendingRowDropped();
+    void TwoWritersAtOnce();
+    void LibraryFileInProgramDirectory_data();
+    void LibraryFileInProgramDirectory();
+    void MakesLibraryFile_data();
+    void MakesLibraryFile();
+    void ShippedLibraryFile();
 
 private:
     std::unique_ptr<FreshProgramDirectory> m_directory;
@@ -270,7 +270,7 @@ private slots:
     void cleanup() { m_directory.reset(); }
 };
 
-void TestLibraryDatabase::statements_data()
+void TestLibraryDatabase::Statements_data()
 {
     QTest::addColumn<LibraryStatement>("statement");
     QTest::addColumn<QString>("name");
@@ -314,7 +314,7 @@ void TestLibraryDatabase::statements_data()
         << kSeedFavourites;
 }
 
-void TestLibraryDatabase::statements()
+void TestLibraryDatabase::Statements()
 {
     QFETCH(LibraryStatement, statement);
     QFETCH(QString, name);
@@ -342,7 +342,7 @@ void TestLibraryDatabase::statements()
     QCOMPARE(TableRows(file, kFavourites), favourites);
 }
 
-void TestLibraryDatabase::statementWhileLocked()
+void TestLibraryDatabase::StatementWhileLocked()
 {
     QFETCH(LibraryStatement, statement);
     QFETCH(QString, name);
@@ -374,7 +374,7 @@ void TestLibraryDatabase::statementWhileLocked()
     QCOMPARE(IntegrityCheck(file), u"ok"_s);
 }
 
-void TestLibraryDatabase::updateWhileLockedWritesNothing()
+void TestLibraryDatabase::UpdateWhileLockedWritesNothing()
 {
     const QString file = m_directory->LibraryFile();
     QVERIFY(Seed(file));
@@ -401,7 +401,7 @@ void TestLibraryDatabase::updateWhileLockedWritesNothing()
     QCOMPARE(TableRows(file, kHistory), kSeedHistory);
 }
 
-void TestLibraryDatabase::unusableFile_data()
+void TestLibraryDatabase::UnusableFile_data()
 {
     QTest::addColumn<Damage>("damage");
     QTest::addColumn<bool>("opens");
@@ -417,7 +417,7 @@ void TestLibraryDatabase::unusableFile_data()
     QTest::newRow("zero-length file, no tables") << Damage::ZeroLength << true;
 }
 
-void TestLibraryDatabase::unusableFile()
+void TestLibraryDatabase::UnusableFile()
 {
     QFETCH(Damage, damage);
     QFETCH(bool, opens);
@@ -472,7 +472,7 @@ void TestLibraryDatabase::unusableFile()
     }
 }
 
-void TestLibraryDatabase::names_data()
+void TestLibraryDatabase::Names_data()
 {
     QTest::addColumn<QString>("name");
 
@@ -489,7 +489,7 @@ void TestLibraryDatabase::names_data()
     QTest::newRow("1 MB") << (u"影'\"x"_s.repeated(256 * 1024));
 }
 
-void TestLibraryDatabase::names()
+void TestLibraryDatabase::Names()
 {
     QFETCH(QString, name);
     const QString file = m_directory->LibraryFile();
@@ -533,7 +533,7 @@ void TestLibraryDatabase::names()
     }
 }
 
-void TestLibraryDatabase::listOrder()
+void TestLibraryDatabase::ListOrder()
 {
     const QString file = m_directory->LibraryFile();
     DatabaseConnection connection;
@@ -560,7 +560,7 @@ void TestLibraryDatabase::listOrder()
     QCOMPARE(NamesOf(WalkRows(recordset)), (QStringList { u"甲"_s, u"乙"_s, u"丁"_s }));
 }
 
-void TestLibraryDatabase::replaceInOneTransaction()
+void TestLibraryDatabase::ReplaceInOneTransaction()
 {
     const QString file = m_directory->LibraryFile();
     QVERIFY(Seed(file));
@@ -577,7 +577,7 @@ void TestLibraryDatabase::replaceInOneTransaction()
     QCOMPARE(NamesOf(WalkRows(recordset)), (QStringList { u"甲"_s, u"丙"_s, u"乙"_s }));
 }
 
-void TestLibraryDatabase::killInsideReplace_data()
+void TestLibraryDatabase::KillInsideReplace_data()
 {
     QTest::addColumn<bool>("inTransaction");
     QTest::addColumn<QStringList>("historyAfterKill");
@@ -587,7 +587,7 @@ void TestLibraryDatabase::killInsideReplace_data()
         << false << QStringList { kSeedHistory[0], kSeedHistory[2] };
 }
 
-void TestLibraryDatabase::killInsideReplace()
+void TestLibraryDatabase::KillInsideReplace()
 {
     QFETCH(bool, inTransaction);
     QFETCH(QStringList, historyAfterKill);
@@ -616,7 +616,7 @@ void TestLibraryDatabase::killInsideReplace()
     QCOMPARE(IntegrityCheck(file), u"ok"_s);
 }
 
-void TestLibraryDatabase::transactionEnds_data()
+void TestLibraryDatabase::TransactionEnds_data()
 {
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("kept");
@@ -627,7 +627,7 @@ void TestLibraryDatabase::transactionEnds_data()
     QTest::newRow("connection destroyed") << u"destroy"_s << false;
 }
 
-void TestLibraryDatabase::transactionEnds()
+void TestLibraryDatabase::TransactionEnds()
 {
     QFETCH(QString, end);
     QFETCH(bool, kept);
@@ -656,7 +656,7 @@ void TestLibraryDatabase::transactionEnds()
         kept ? kSeedFavourites + QStringList { u"新 @ http://127.0.0.1/n"_s } : kSeedFavourites);
 }
 
-void TestLibraryDatabase::openTwiceStaysOnFirstFile()
+void TestLibraryDatabase::OpenTwiceStaysOnFirstFile()
 {
     const QString first = m_directory->LibraryFile();
     FreshProgramDirectory other;
@@ -677,7 +677,7 @@ void TestLibraryDatabase::openTwiceStaysOnFirstFile()
     QCOMPARE(TableRows(other.LibraryFile(), kHistory).size(), 0);
 }
 
-void TestLibraryDatabase::closedControlsDoNothing()
+void TestLibraryDatabase::ClosedControlsDoNothing()
 {
     const QString file = m_directory->LibraryFile();
     QVERIFY(Seed(file));
@@ -721,7 +721,7 @@ void TestLibraryDatabase::closedControlsDoNothing()
     QCOMPARE(TableRows(file, kHistory), kSeedHistory);
 }
 
-void TestLibraryDatabase::walkingRows()
+void TestLibraryDatabase::WalkingRows()
 {
     const QString file = m_directory->LibraryFile();
     QVERIFY(Seed(file));
@@ -760,7 +760,7 @@ void TestLibraryDatabase::walkingRows()
     QCOMPARE(recordset.RecordCount(), 0);
 }
 
-void TestLibraryDatabase::addRowTargetsLastQuery_data()
+void TestLibraryDatabase::AddRowTargetsLastQuery_data()
 {
     QTest::addColumn<LibraryStatement>("lastStatement");
     QTest::addColumn<QString>("table");
@@ -774,7 +774,7 @@ void TestLibraryDatabase::addRowTargetsLastQuery_data()
     QTest::newRow("after a clear: no table") << LibraryStatement::FavouritesClear << QString();
 }
 
-void TestLibraryDatabase::addRowTargetsLastQuery()
+void TestLibraryDatabase::AddRowTargetsLastQuery()
 {
     QFETCH(LibraryStatement, lastStatement);
     QFETCH(QString, table);
@@ -796,7 +796,7 @@ void TestLibraryDatabase::addRowTargetsLastQuery()
     QCOMPARE(TableRows(file, kFavourites), table == u"我的收藏"_s ? added : QStringList());
 }
 
-void TestLibraryDatabase::pendingRowDropped_data()
+void TestLibraryDatabase::PendingRowDropped_data()
 {
     QTest::addColumn<QString>("between");
 
@@ -806,7 +806,7 @@ void TestLibraryDatabase::pendingRowDropped_data()
     QTest::newRow("connection closed and opened again") << u"reopen"_s;
 }
 
-void TestLibraryDatabase::pendingRowDropped()
+void TestLibraryDatabase::PendingRowDropped()
 {
     QFETCH(QString, between);
     const QString file = m_directory->LibraryFile();
@@ -833,7 +833,7 @@ void TestLibraryDatabase::pendingRowDropped()
     QCOMPARE(TableRows(file, kFavourites), QStringList());
 }
 
-void TestLibraryDatabase::twoWritersAtOnce()
+void TestLibraryDatabase::TwoWritersAtOnce()
 {
     const QString file = m_directory->LibraryFile();
     constexpr int kRounds = 60;
@@ -896,7 +896,7 @@ void TestLibraryDatabase::twoWritersAtOnce()
     QCOMPARE(IntegrityCheck(file), u"ok"_s);
 }
 
-void TestLibraryDatabase::libraryFilePath_data()
+void TestLibraryDatabase::LibraryFileInProgramDirectory_data()
 {
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("libraryFile");
@@ -906,7 +906,7 @@ void TestLibraryDatabase::libraryFilePath_data()
         << QString() << QCoreApplication::applicationDirPath() + u"/sddc.cee"_s;
 }
 
-void TestLibraryDatabase::libraryFilePath()
+void TestLibraryDatabase::LibraryFileInProgramDirectory()
 {
     QFETCH(QString, directory);
     QFETCH(QString, libraryFile);
@@ -916,7 +916,7 @@ void TestLibraryDatabase::libraryFilePath()
     QCOMPARE(path, libraryFile);
 }
 
-void TestLibraryDatabase::makeLibraryFile_data()
+void TestLibraryDatabase::MakesLibraryFile_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("made");
@@ -925,7 +925,7 @@ void TestLibraryDatabase::makeLibraryFile_data()
     QTest::newRow("in a folder that does not exist") << u"/missing"_s << false;
 }
 
-void TestLibraryDatabase::makeLibraryFile()
+void TestLibraryDatabase::MakesLibraryFile()
 {
     QFETCH(QString, folder);
     QFETCH(bool, made);
@@ -947,7 +947,7 @@ void TestLibraryDatabase::makeLibraryFile()
     }
 }
 
-void TestLibraryDatabase::shippedLibraryFile()
+void TestLibraryDatabase::ShippedLibraryFile()
 {
     const QString file = qEnvironmentVariable("TESSIK_TEST_PROGRAM_DIR") + u"/sddc.cee"_s;
     if (!QFileInfo::exists(file))

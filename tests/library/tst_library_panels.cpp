@@ -164,7 +164,7 @@ private slots:
         m_directory.reset();
     }
 
-    void list_data()
+    void List_data()
     {
         QTest::addColumn<Panel>("panel");
         QTest::addColumn<QStringList>("rows");
@@ -182,7 +182,7 @@ private slots:
             << Panel::Favourites << rows << QStringList { u"甲"_s, u"It's"_s, QString(), u"丙"_s };
     }
 
-    void list()
+    void List()
     {
         QFETCH(Panel, panel);
         QFETCH(QStringList, rows);
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(messages.Messages(), QStringList());
     }
 
-    void deleteEntry_data()
+    void DeleteEntry_data()
     {
         QTest::addColumn<Panel>("panel");
         QTest::addColumn<QStringList>("rows");
@@ -230,7 +230,7 @@ private slots:
         }
     }
 
-    void deleteEntry()
+    void DeleteEntry()
     {
         QFETCH(Panel, panel);
         QFETCH(QStringList, rows);
@@ -256,14 +256,14 @@ private slots:
         QCOMPARE(IntegrityCheck(File()), u"ok"_s);
     }
 
-    void clear_data()
+    void Clear_data()
     {
         QTest::addColumn<Panel>("panel");
         QTest::newRow("history") << Panel::History;
         QTest::newRow("favourites") << Panel::Favourites;
     }
 
-    void clear()
+    void Clear()
     {
         QFETCH(Panel, panel);
         QVERIFY(AddRows(File(), panel, { u"甲 @ 1"_s, u"乙 @ 2"_s }));
@@ -284,9 +284,9 @@ private slots:
 
     // The table stays locked past the busy time-out: the placeholder shown meanwhile gives way to
     // the rows again, as the table still holds them.
-    void clearThatFails_data() { clear_data(); }
+    void ClearThatFails_data() { Clear_data(); }
 
-    void clearThatFails()
+    void ClearThatFails()
     {
         QFETCH(Panel, panel);
         QVERIFY(AddRows(File(), panel, { u"甲 @ 1"_s, u"乙 @ 2"_s }));
@@ -307,9 +307,9 @@ private slots:
         QCOMPARE(NamesOf(TableRows(File(), TableOf(panel))), (QStringList { u"甲"_s, u"乙"_s }));
     }
 
-    void showAgainAndReopen_data() { clear_data(); }
+    void ShowAgainAndReopen_data() { Clear_data(); }
 
-    void showAgainAndReopen()
+    void ShowAgainAndReopen()
     {
         QFETCH(Panel, panel);
         QVERIFY(AddRows(File(), panel, { u"甲 @ 1"_s }));
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(NamesOf(PanelEntries(panel)).size(), 2); // rebuilt from the table
     }
 
-    void docking()
+    void Docking()
     {
         Form* main = MainWindow();
         Form* history = OpenPanel(Panel::History);
@@ -345,7 +345,7 @@ private slots:
         }
     }
 
-    void movedAwayComesBack_data()
+    void MovedAwayComesBack_data()
     {
         QTest::addColumn<Panel>("panel");
         QTest::addColumn<bool>("byWindowSystem");
@@ -362,7 +362,7 @@ private slots:
     }
 
     // Only the panel moves, the main window holds still.
-    void movedAwayComesBack()
+    void MovedAwayComesBack()
     {
         QFETCH(Panel, panel);
         QFETCH(bool, byWindowSystem);
@@ -393,7 +393,7 @@ private slots:
 
     // A window manager that answers every put-back by moving the panel away again: the panel is
     // left there, the tick rests, and the next move of the main window docks it again.
-    void windowManagerThatKeepsThePanelAway()
+    void WindowManagerThatKeepsThePanelAway()
     {
         Form* main = MainWindow();
         Form* window = OpenPanel(Panel::History);
@@ -432,7 +432,7 @@ private slots:
         QTRY_COMPARE(window->pos(), docked());
     }
 
-    void largeTable_data()
+    void LargeTable_data()
     {
         QTest::addColumn<Panel>("panel");
         QTest::newRow("history") << Panel::History;
@@ -441,7 +441,7 @@ private slots:
 
     // Opening reads what is shown; scrolling reads on, in the list's order, without a gap or a
     // repeat where one read ends and the next begins.
-    void largeTable()
+    void LargeTable()
     {
         QFETCH(Panel, panel);
         QVERIFY(FillLargeTable(File(), panel));
@@ -464,7 +464,7 @@ private slots:
         QTRY_VERIFY(!entries);
     }
 
-    void largeTableDelete_data()
+    void LargeTableDelete_data()
     {
         QTest::addColumn<Panel>("panel");
         QTest::addColumn<bool>("all");
@@ -474,7 +474,7 @@ private slots:
         QTest::newRow("favourites, 删除全部") << Panel::Favourites << true;
     }
 
-    void largeTableDelete()
+    void LargeTableDelete()
     {
         QFETCH(Panel, panel);
         QFETCH(bool, all);
@@ -508,7 +508,7 @@ private slots:
                 + LargeEntries(panel, kSelected + 1, 200 - kSelected));
     }
 
-    void recordedFilmOnTop_data()
+    void RecordedFilmOnTop_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("replacedEntry"); // -1: none among the entries read
@@ -521,7 +521,7 @@ private slots:
     // A recorder writes a row while the panel is open, scrolled down, an entry selected: the
     // film appears on top, the rest of the list stays as it was read, and the selection stays on
     // the film the user picked.
-    void recordedFilmOnTop()
+    void RecordedFilmOnTop()
     {
         QFETCH(QString, title);
         QFETCH(int, replacedEntry);
@@ -562,7 +562,7 @@ private slots:
             TableCount(File(), Panel::History), kLargeTable + (title.startsWith(u"新"_s) ? 1 : 0));
     }
 
-    void placeholder_data()
+    void Placeholder_data()
     {
         QTest::addColumn<Panel>("panel");
         QTest::newRow("history") << Panel::History;
@@ -571,7 +571,7 @@ private slots:
 
     // The placeholder stands for no row: a double-click leaves the main pane alone, and its text
     // is read whole, on two lines where one is too narrow.
-    void placeholder()
+    void Placeholder()
     {
         QFETCH(Panel, panel);
         QVERIFY(OpenPanel(panel));
@@ -591,7 +591,7 @@ private slots:
                            .arg(metrics.height())));
     }
 
-    void addToFavourites_data()
+    void AddToFavourites_data()
     {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("title");
@@ -613,7 +613,7 @@ private slots:
             << rows << u" \r\n"_s << QStringList() << QStringList { u"甲"_s, u"It's"_s };
     }
 
-    void addToFavourites()
+    void AddToFavourites()
     {
         QFETCH(QStringList, rows);
         QFETCH(QString, title);
@@ -636,7 +636,7 @@ private slots:
         LibraryLock.unlock();
     }
 
-    void unusableFile_data()
+    void UnusableFile_data()
     {
         QTest::addColumn<Damage>("damage");
         QTest::addColumn<QString>("operation");
@@ -674,7 +674,7 @@ private slots:
             << Damage::BeingWritten << favourites << QStringList() << QStringList { u"甲"_s };
     }
 
-    void unusableFile()
+    void UnusableFile()
     {
         QFETCH(Damage, damage);
         QFETCH(QString, operation);

@@ -155,24 +155,24 @@ class TestLibrarySchema : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyStatementPrepares_data();
-    void everyStatementPrepares();
-    void freshFileHasTheSchemaNames_data();
-    void freshFileHasTheSchemaNames();
-    void freshFileIsCurrent();
-    void shapeSpelledOnlyInTheSchema_data();
-    void shapeSpelledOnlyInTheSchema();
-    void noOtherSourceSpellsTheShape();
+    void EveryStatementPrepares_data();
+    void EveryStatementPrepares();
+    void FreshFileHasTheSchemaNames_data();
+    void FreshFileHasTheSchemaNames();
+    void FreshFileIsCurrent();
+    void ShapeSpelledOnlyInTheSchema_data();
+    void ShapeSpelledOnlyInTheSchema();
+    void NoOtherSourceSpellsTheShape();
 };
 
-void TestLibrarySchema::everyStatementPrepares_data()
+void TestLibrarySchema::EveryStatementPrepares_data()
 {
     QTest::addColumn<QString>("sql");
     for (const std::string& sql : AllLibraryStatements())
         QTest::newRow(sql.c_str()) << QString::fromStdString(sql);
 }
 
-void TestLibrarySchema::everyStatementPrepares()
+void TestLibrarySchema::EveryStatementPrepares()
 {
     QFETCH(QString, sql);
     FreshFile file;
@@ -186,7 +186,7 @@ void TestLibrarySchema::everyStatementPrepares()
     QVERIFY2(prepared == SQLITE_OK, qPrintable(error));
 }
 
-void TestLibrarySchema::freshFileHasTheSchemaNames_data()
+void TestLibrarySchema::FreshFileHasTheSchemaNames_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
@@ -198,7 +198,7 @@ void TestLibrarySchema::freshFileHasTheSchemaNames_data()
                                           FieldName(kSecondsColumn), FieldName(kUpdatedColumn) };
 }
 
-void TestLibrarySchema::freshFileHasTheSchemaNames()
+void TestLibrarySchema::FreshFileHasTheSchemaNames()
 {
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
@@ -207,7 +207,7 @@ void TestLibrarySchema::freshFileHasTheSchemaNames()
     QCOMPARE(Column(file.Db(), "PRAGMA table_info(" + table.toStdString() + ")", 1), columns);
 }
 
-void TestLibrarySchema::freshFileIsCurrent()
+void TestLibrarySchema::FreshFileIsCurrent()
 {
     FreshFile file;
     QVERIFY(file.Db());
@@ -232,7 +232,7 @@ void TestLibrarySchema::freshFileIsCurrent()
     }
 }
 
-void TestLibrarySchema::shapeSpelledOnlyInTheSchema_data()
+void TestLibrarySchema::ShapeSpelledOnlyInTheSchema_data()
 {
     QTest::addColumn<QString>("literal");
     QTest::addColumn<bool>("spells");
@@ -249,14 +249,14 @@ void TestLibrarySchema::shapeSpelledOnlyInTheSchema_data()
     QTest::newRow("a pragma") << u"PRAGMA user_version"_s << false;
 }
 
-void TestLibrarySchema::shapeSpelledOnlyInTheSchema()
+void TestLibrarySchema::ShapeSpelledOnlyInTheSchema()
 {
     QFETCH(QString, literal);
     QFETCH(bool, spells);
     QCOMPARE(!ShapeSpelledIn(literal).isEmpty(), spells);
 }
 
-void TestLibrarySchema::noOtherSourceSpellsTheShape()
+void TestLibrarySchema::NoOtherSourceSpellsTheShape()
 {
     const QString root = QStringLiteral(TESSIK_SOURCE_DIR);
     QStringList faults;

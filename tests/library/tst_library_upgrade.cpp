@@ -140,16 +140,16 @@ class TestLibraryUpgrade : public QObject {
     Q_OBJECT
 
 private slots:
-    void earlierShapeUpgrades_data();
-    void earlierShapeUpgrades();
-    void currentFileIsNotWritten();
-    void upgradeKilledMidway_data();
-    void upgradeKilledMidway();
-    void laterVersionIsOnlyRead();
-    void unwritableOlderFileIsOnlyRead();
+    void EarlierShapeUpgrades_data();
+    void EarlierShapeUpgrades();
+    void CurrentFileIsNotWritten();
+    void UpgradeKilledMidway_data();
+    void UpgradeKilledMidway();
+    void LaterVersionIsOnlyRead();
+    void UnwritableOlderFileIsOnlyRead();
 };
 
-void TestLibraryUpgrade::earlierShapeUpgrades_data()
+void TestLibraryUpgrade::EarlierShapeUpgrades_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("history");
@@ -167,7 +167,7 @@ void TestLibraryUpgrade::earlierShapeUpgrades_data()
     QTest::newRow("an empty file") << QString() << QStringList() << 0;
 }
 
-void TestLibraryUpgrade::earlierShapeUpgrades()
+void TestLibraryUpgrade::EarlierShapeUpgrades()
 {
     QFETCH(QString, fixture);
     QFETCH(QStringList, history);
@@ -209,7 +209,7 @@ void TestLibraryUpgrade::earlierShapeUpgrades()
         TableRows(file, kHistoryTable), history + QStringList { u"新片 @ http://127.0.0.1/new"_s });
 }
 
-void TestLibraryUpgrade::currentFileIsNotWritten()
+void TestLibraryUpgrade::CurrentFileIsNotWritten()
 {
     FreshProgramDirectory directory;
     QVERIFY2(directory.IsValid(), qPrintable(directory.Error()));
@@ -219,7 +219,7 @@ void TestLibraryUpgrade::currentFileIsNotWritten()
     QCOMPARE(FileBytes(directory.LibraryFile()), before);
 }
 
-void TestLibraryUpgrade::upgradeKilledMidway_data()
+void TestLibraryUpgrade::UpgradeKilledMidway_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<int>("killAfter"); // 0: not killed
@@ -233,7 +233,7 @@ void TestLibraryUpgrade::upgradeKilledMidway_data()
     }
 }
 
-void TestLibraryUpgrade::upgradeKilledMidway()
+void TestLibraryUpgrade::UpgradeKilledMidway()
 {
     QFETCH(QString, fixture);
     QFETCH(int, killAfter);
@@ -265,7 +265,7 @@ void TestLibraryUpgrade::upgradeKilledMidway()
         QCOMPARE(upgraded.rows.at(name), rows);
 }
 
-void TestLibraryUpgrade::laterVersionIsOnlyRead()
+void TestLibraryUpgrade::LaterVersionIsOnlyRead()
 {
     FreshProgramDirectory directory;
     QVERIFY2(directory.IsValid(), qPrintable(directory.Error()));
@@ -300,7 +300,7 @@ void TestLibraryUpgrade::laterVersionIsOnlyRead()
     QCOMPARE(FileBytes(file), bytes);
 }
 
-void TestLibraryUpgrade::unwritableOlderFileIsOnlyRead()
+void TestLibraryUpgrade::UnwritableOlderFileIsOnlyRead()
 {
     QTemporaryDir directory;
     const QString file = CopyFixture(directory, u"with-play-progress.cee"_s);

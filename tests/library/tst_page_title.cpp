@@ -19,7 +19,7 @@ private slots:
     void initTestCase() { QVERIFY(m_server.Port() > 0); }
     void cleanupTestCase() { m_server.Stop(); }
 
-    void title_data()
+    void Title_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
@@ -90,7 +90,7 @@ private slots:
             << QByteArray("<title> \x01\r\n </title>") << html << 200 << QString();
     }
 
-    void title()
+    void Title()
     {
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(PageTitleAt(m_server.Address(path)), title);
     }
 
-    void unreachablePage()
+    void UnreachablePage()
     {
         const QString address
             = u"http://127.0.0.1:%1/detail1/1.html"_s.arg(FixtureServer::RefusedPort());

@@ -16,7 +16,7 @@ class TestAnnouncements : public QObject {
     Q_OBJECT
 
 private slots:
-    void split_data()
+    void Split_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("separator");
@@ -47,7 +47,7 @@ private slots:
             << u"abc"_s << QString() << QStringList { u"abc"_s };
     }
 
-    void split()
+    void Split()
     {
         QFETCH(QString, text);
         QFETCH(QString, separator);
@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(SplitText(text, separator), pieces);
     }
 
-    void announcement_data()
+    void Announcement_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("caption");
@@ -77,7 +77,7 @@ private slots:
             << u"m@@http://a.test/\r\n"_s << u"公告：m"_s << u"http://a.test/\r\n"_s;
     }
 
-    void announcement()
+    void Announcement()
     {
         QFETCH(QString, entry);
         QFETCH(QString, caption);
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(line.linkTarget, linkTarget);
     }
 
-    void tip_data()
+    void Tip_data()
     {
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QString>("caption");
@@ -99,7 +99,7 @@ private slots:
         QTest::newRow("empty tip") << QString() << u"小提示："_s;
     }
 
-    void tip()
+    void Tip()
     {
         QFETCH(QString, tip);
         QFETCH(QString, caption);
@@ -107,7 +107,7 @@ private slots:
     }
 
     // The compiled-in base must be an http(s) scheme and host that paths can be appended to.
-    void contentServerBaseIsUsable()
+    void ContentServerBaseIsUsable()
     {
         const QString base = ContentServerBase();
         QVERIFY2(base.startsWith(u"http://"_s) || base.startsWith(u"https://"_s), qPrintable(base));

@@ -85,7 +85,7 @@ private slots:
         m_server.Stop();
     }
 
-    void filmPlaysThroughMediaSource()
+    void FilmPlaysThroughMediaSource()
     {
         const DemoFilm& film = DemoFilms().front();
         QVERIFY(!film.preroll);
@@ -103,7 +103,7 @@ private slots:
             QVariant(false));
     }
 
-    void preRollThenFilm()
+    void PreRollThenFilm()
     {
         const auto found = std::find_if(DemoFilms().begin(), DemoFilms().end(),
             [](const DemoFilm& film) { return film.preroll; });
@@ -124,7 +124,7 @@ private slots:
     }
 
     // Keys pressed in the player's frame are its own: speed, pause and seek act on the film.
-    void playerKeys()
+    void PlayerKeys()
     {
         Open(u"video1/1.html"_s);
         WaitForFilmPast(0.5);
@@ -153,7 +153,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state(u"paused"_s).toBool(), 10000);
     }
 
-    void plainPlayPagePlaysTheMp4()
+    void PlainPlayPagePlaysTheMp4()
     {
         Open(u"video1/mp4/1.html"_s);
         QVERIFY(QTest::qWaitFor(

@@ -40,7 +40,7 @@ private slots:
 
     void cleanupTestCase() { m_server.Stop(); }
 
-    void siteAddress()
+    void SiteAddress()
     {
         const DownloadResult result = Download(At(u"/vistor/wangzhi.txt"_s));
         QVERIFY(result.ok);
@@ -50,7 +50,7 @@ private slots:
     }
 
     // Every entry has a message and an address, and the address leads to a page that exists.
-    void announcementsLeadToPages()
+    void AnnouncementsLeadToPages()
     {
         const QStringList entries = SplitText(Text(u"/vistor/gonggao.txt"_s), u"!!"_s);
         QVERIFY2(entries.size() >= 2 && entries.size() <= 3, qPrintable(entries.join(u'|')));
@@ -63,7 +63,7 @@ private slots:
         }
     }
 
-    void tips()
+    void Tips()
     {
         const QStringList tips = SplitText(Text(u"/vistor/bangzhutishi.txt"_s), u"@"_s);
         QVERIFY2(tips.size() >= 3 && tips.size() <= 4, qPrintable(tips.join(u'|')));
@@ -71,7 +71,7 @@ private slots:
             QVERIFY(!tip.isEmpty());
     }
 
-    void pages_data()
+    void Pages_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("contentType");
@@ -114,7 +114,7 @@ private slots:
             << u"/site/style.css"_s << QByteArray("text/css") << QStringList { u"#word"_s };
     }
 
-    void pages()
+    void Pages()
     {
         QFETCH(QString, path);
         QFETCH(QByteArray, contentType);
@@ -129,7 +129,7 @@ private slots:
     }
 
     // The title bytes themselves are GBK, as the history takes them from the page.
-    void filmTitlesAreGbk()
+    void FilmTitlesAreGbk()
     {
         for (const DemoFilm& film : DemoFilms()) {
             const QByteArray page = DownloadBytes(At(u"/site/detail1/%1.html"_s.arg(film.number)));
@@ -141,7 +141,7 @@ private slots:
         }
     }
 
-    void unknownPages_data()
+    void UnknownPages_data()
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("film number out of range") << u"/site/detail1/99.html"_s;
@@ -154,13 +154,13 @@ private slots:
         QTest::newRow("unknown text") << u"/vistor/other.txt"_s;
     }
 
-    void unknownPages()
+    void UnknownPages()
     {
         QFETCH(QString, path);
         QVERIFY(!Download(At(path)).ok);
     }
 
-    void clipByRanges()
+    void ClipByRanges()
     {
         httplib::Client client("127.0.0.1", m_server.Port());
         const httplib::Result whole = client.Get("/site/media/clip.mp4");
@@ -182,7 +182,7 @@ private slots:
     // What hls.js in the player's frame fetches: the page and its scripts from the player's
     // origin, the playlist and segments from the site, which lets that origin (and only it)
     // read them.
-    void playerOrigin_data()
+    void PlayerOrigin_data()
     {
         QTest::addColumn<bool>("onPlayer");
         QTest::addColumn<QString>("path");
@@ -207,7 +207,7 @@ private slots:
                                   << u"ftyp"_s << false;
     }
 
-    void playerOrigin()
+    void PlayerOrigin()
     {
         QFETCH(bool, onPlayer);
         QFETCH(QString, path);
@@ -228,7 +228,7 @@ private slots:
     }
 
     // Every segment the playlist names is served, as MPEG-TS, to the player's origin.
-    void segmentsOfThePlaylist()
+    void SegmentsOfThePlaylist()
     {
         httplib::Client client("127.0.0.1", m_server.Port());
         const httplib::Result playlist = client.Get("/site/hls/film.m3u8");
@@ -250,7 +250,7 @@ private slots:
     }
 
     // The player's origin serves the player and nothing of the site.
-    void playerOriginServesNoSitePage()
+    void PlayerOriginServesNoSitePage()
     {
         httplib::Client client("127.0.0.1", m_server.PlayerPort());
         for (const char* path :
@@ -263,7 +263,7 @@ private slots:
 
     // A clip of its own is served as the mp4 and, cut by ffmpeg, as the stream; an empty one
     // gives back the built-in film.
-    void ownClipBecomesTheStream()
+    void OwnClipBecomesTheStream()
     {
         DemoServer server;
         QVERIFY(server.Start());
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(client.Get("/site/hls/film.m3u8")->body, builtIn);
     }
 
-    void search_data()
+    void Search_data()
     {
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QString>("word");
@@ -304,7 +304,7 @@ private slots:
         QTest::newRow("invalid GBK bytes") << QByteArray("a%FFb") << u"a\uFFFDb"_s << 0;
     }
 
-    void search()
+    void Search()
     {
         QFETCH(QByteArray, query);
         QFETCH(QString, word);
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(page.contains(u"<span id=\"count\">%1</span>"_s.arg(count)));
     }
 
-    void textsReplaceableAndFaults()
+    void TextsReplaceableAndFaults()
     {
         const QString address = At(u"/vistor/wangzhi.txt"_s);
         m_server.SetText(u"/vistor/wangzhi.txt"_s, QByteArray("http://127.0.0.1:1/x/\r\n"));
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(Text(u"/vistor/wangzhi.txt"_s), m_server.SiteAddress());
     }
 
-    void requestLogInOrder()
+    void RequestLogInOrder()
     {
         m_server.ClearRequests();
         DownloadBytes(At(u"/site/"_s));
@@ -348,7 +348,7 @@ private slots:
             QStringList({ u"/site/"_s, u"/site/search.asp?searchword=%C4%E3"_s, u"/nowhere"_s }));
     }
 
-    void requestLogBounded_data()
+    void RequestLogBounded_data()
     {
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("targetLength");
@@ -359,7 +359,7 @@ private slots:
     }
 
     // The log keeps the newest targets, whole and in order, and no more than its bounds.
-    void requestLogBounded()
+    void RequestLogBounded()
     {
         QFETCH(int, requests);
         QFETCH(int, targetLength);
@@ -384,7 +384,7 @@ private slots:
         QVERIFY(chars <= DemoServer::kLoggedCharsMax);
     }
 
-    void busyPortRefused()
+    void BusyPortRefused()
     {
         DemoServer second;
         QVERIFY(!second.Start(m_server.Port()));
@@ -392,7 +392,7 @@ private slots:
     }
 
     // Stop wakes a hanging request, and afterwards nothing answers.
-    void stopEndsHangingRequests()
+    void StopEndsHangingRequests()
     {
         DemoServer server;
         QVERIFY(server.Start());

@@ -56,7 +56,7 @@ private slots:
     void cleanupTestCase() { m_server.Stop(); }
 
     // The first downloads of a run may come from several threads at once.
-    void concurrentDownloads()
+    void ConcurrentDownloads()
     {
         std::atomic<int> good = 0;
         std::vector<std::thread> threads;
@@ -71,7 +71,7 @@ private slots:
     }
 
     // A program told to exit while a download hangs ends without waiting for it.
-    void exitWhileDownloadHangs()
+    void ExitWhileDownloadHangs()
     {
         const QString target = u"/hang?exit-probe"_s;
         QProcess probe;
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(probe.exitCode(), 0);
     }
 
-    void outcome_data()
+    void Outcome_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("ok");
@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("one byte a second") << u"/drip"_s << false << QByteArray();
     }
 
-    void outcome()
+    void Outcome()
     {
         QFETCH(QString, path);
         QFETCH(bool, ok);
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(DownloadBytes(m_server.Address(path), ShortLimits()), body);
     }
 
-    void refusedAddress_data()
+    void RefusedAddress_data()
     {
         QTest::addColumn<QString>("address");
         const QString text = m_server.Address(u"/text"_s);
@@ -144,7 +144,7 @@ private slots:
     }
 
     // None of these may reach the server, or pass as a success.
-    void refusedAddress()
+    void RefusedAddress()
     {
         QFETCH(QString, address);
         const qsizetype before = m_server.Requests().size();
@@ -155,14 +155,14 @@ private slots:
         QCOMPARE(m_server.Requests().size(), before);
     }
 
-    void contentTypeIsReturned()
+    void ContentTypeIsReturned()
     {
         const DownloadResult result = Download(m_server.Address(u"/page"_s));
         QVERIFY(result.ok);
         QCOMPARE(result.contentType, QByteArray("text/html; charset=gbk"));
     }
 
-    void addressReachesServerAsWritten_data()
+    void AddressReachesServerAsWritten_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("sent");
@@ -173,7 +173,7 @@ private slots:
             << u"/text?searchword=你好"_s << u"/text?searchword=%E4%BD%A0%E5%A5%BD"_s;
     }
 
-    void addressReachesServerAsWritten()
+    void AddressReachesServerAsWritten()
     {
         QFETCH(QString, target);
         QFETCH(QString, sent);

@@ -9,7 +9,7 @@ class TestGbk : public QObject {
     Q_OBJECT
 
 private slots:
-    void decode_data()
+    void Decode_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
@@ -27,14 +27,14 @@ private slots:
         QTest::newRow("nul byte kept") << QByteArray("a\0b", 3) << u"a"_s + QChar(0) + u"b"_s;
     }
 
-    void decode()
+    void Decode()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(DecodeGbk(bytes), text);
     }
 
-    void encode_data()
+    void Encode_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
@@ -51,14 +51,14 @@ private slots:
         QTest::newRow("euro in GB18030 form") << u"€"_s << QByteArray("\xA2\xE3");
     }
 
-    void encode()
+    void Encode()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(EncodeGbk(text), bytes);
     }
 
-    void roundTrip_data()
+    void RoundTrip_data()
     {
         QTest::addColumn<QString>("text");
 
@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("control characters") << u"\t\r\n\x01"_s;
     }
 
-    void roundTrip()
+    void RoundTrip()
     {
         QFETCH(QString, text);
         QCOMPARE(DecodeGbk(EncodeGbk(text)), text);

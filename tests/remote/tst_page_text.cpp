@@ -14,7 +14,7 @@ class TestPageText : public QObject {
     Q_OBJECT
 
 private slots:
-    void decode_data()
+    void Decode_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
@@ -63,7 +63,7 @@ private slots:
             << QByteArray() << QByteArray("text/html; charset=utf-8") << QString();
     }
 
-    void decode()
+    void Decode()
     {
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);

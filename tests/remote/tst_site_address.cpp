@@ -9,7 +9,7 @@ class TestSiteAddress : public QObject {
     Q_OBJECT
 
 private slots:
-    void fromText_data()
+    void FromText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("address");
@@ -35,14 +35,14 @@ private slots:
         QTest::newRow("only blanks") << u" \r\n\t"_s << QString();
     }
 
-    void fromText()
+    void FromText()
     {
         QFETCH(QString, text);
         QFETCH(QString, address);
         QCOMPARE(SiteAddressFromText(text), address);
     }
 
-    void linkOfSite_data()
+    void LinkOfSite_data()
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("site");
@@ -82,7 +82,7 @@ private slots:
         QTest::newRow("empty link") << QString() << site << false;
     }
 
-    void linkOfSite()
+    void LinkOfSite()
     {
         QFETCH(QString, link);
         QFETCH(QString, site);

@@ -9,7 +9,7 @@ class TestTitleText : public QObject {
     Q_OBJECT
 
 private slots:
-    void clean_data()
+    void Clean_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("clean");
@@ -44,7 +44,7 @@ private slots:
             << QString(255, u'x') + pair + u"z"_s << QString(255, u'x') + pair;
     }
 
-    void clean()
+    void Clean()
     {
         QFETCH(QString, title);
         QFETCH(QString, clean);
@@ -56,7 +56,7 @@ private slots:
         QVERIFY(!TitleNeedsCleaning(once.toUtf8()));
     }
 
-    void name_data()
+    void Name_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("name");
@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("cleaned first") << u"\x01"_s + u"a\u202E"_s << u"a"_s;
     }
 
-    void name()
+    void Name()
     {
         QFETCH(QString, title);
         QFETCH(QString, name);

@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(Environment)
 class TestPlatformChoice : public QObject {
     Q_OBJECT
 private slots:
-    void choice_data()
+    void Choice_data()
     {
         QTest::addColumn<Environment>("environment");
         QTest::addColumn<QByteArray>("platform");
@@ -59,7 +59,7 @@ private slots:
         } << x11;
     }
 
-    void choice()
+    void Choice()
     {
         QFETCH(Environment, environment);
         QFETCH(QByteArray, platform);
@@ -70,7 +70,7 @@ private slots:
 
     // The process's own environment: the choice is there while the application starts and gone
     // afterwards, unless the user had set it.
-    void appliedAndTakenBack_data()
+    void AppliedAndTakenBack_data()
     {
         QTest::addColumn<QByteArray>("userChoice");
         QTest::addColumn<QByteArray>("whileStarting");
@@ -79,7 +79,7 @@ private slots:
         QTest::newRow("the user's choice") << QByteArray("wayland") << QByteArray("wayland");
     }
 
-    void appliedAndTakenBack()
+    void AppliedAndTakenBack()
     {
         QFETCH(QByteArray, userChoice);
         QFETCH(QByteArray, whileStarting);

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(m_window->devicePixelRatio(), 2.0);
     }
 
-    void titleStrip_data()
+    void TitleStrip_data()
     {
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QString>("picture");
@@ -71,7 +71,7 @@ private slots:
         QTest::newRow("资讯 tab") << QRect(330, 0, 58, 27) << u"tab_news"_s << QPoint(2, 0);
     }
 
-    void titleStrip()
+    void TitleStrip()
     {
         QFETCH(QRect, area);
         QFETCH(QString, picture);

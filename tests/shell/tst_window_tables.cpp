@@ -29,7 +29,7 @@ class TestWindowTables : public QObject {
 private slots:
     void initTestCase() { RegisterLibraryControlKinds(); }
 
-    void builtInDefinitionsAgreeWithTheHandlers_data()
+    void BuiltInDefinitionsAgreeWithTheHandlers_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<const Handlers*>("handlers");
@@ -42,7 +42,7 @@ private slots:
             << u"favourites panel"_s << &FavouritesPanelHandlers() << &none;
     }
 
-    void builtInDefinitionsAgreeWithTheHandlers()
+    void BuiltInDefinitionsAgreeWithTheHandlers()
     {
         QFETCH(QString, window);
         QFETCH(const Handlers*, handlers);
@@ -52,7 +52,7 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u" / "_s)));
     }
 
-    void accessorsFindTheirControls_data()
+    void AccessorsFindTheirControls_data()
     {
         QTest::addColumn<Accessor>("accessor");
         QTest::addColumn<QString>("className");
@@ -109,7 +109,7 @@ private slots:
     }
 
     // Each gives nullptr while the main window is gone, and its own control once it is loaded.
-    void accessorsFindTheirControls()
+    void AccessorsFindTheirControls()
     {
         QFETCH(Accessor, accessor);
         QFETCH(QString, className);

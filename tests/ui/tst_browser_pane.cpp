@@ -56,7 +56,7 @@ private slots:
 
     void cleanupTestCase() { m_server.Stop(); }
 
-    void address_data()
+    void Address_data()
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("expected");
@@ -93,7 +93,7 @@ private slots:
 
     // Each step is waited out; a written address reads back at once, and the final one still
     // reads as expected once its load has finished.
-    void address()
+    void Address()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, expected);
@@ -126,7 +126,7 @@ private slots:
     }
 
     // The link of a new-window request keeps its escapes, like the address.
-    void linkAddressKeepsEscapes()
+    void LinkAddressKeepsEscapes()
     {
         BrowserPane pane(nullptr);
         pane.resize(400, 300);
@@ -144,7 +144,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link, m_server.Address(u"/film%20b"_s), kLoadMs);
     }
 
-    void neverWrittenReadsEmpty()
+    void NeverWrittenReadsEmpty()
     {
         BrowserPane pane(nullptr);
         QCOMPARE(pane.Address(), QString());

@@ -58,7 +58,7 @@ private slots:
         delete m_window;
     }
 
-    void shownPicture_data()
+    void ShownPicture_data()
     {
         QTest::addColumn<QList<Step>>("steps");
         QTest::addColumn<int>("slot");
@@ -87,7 +87,7 @@ private slots:
             << QList { S::Disable, S::Enable, S::PointerOver, S::Press, S::Release } << 1 << 1;
     }
 
-    void shownPicture()
+    void ShownPicture()
     {
         QFETCH(QList<Step>, steps);
         QFETCH(int, slot);
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(clicked.count(), clicks);
     }
 
-    void keysClick_data()
+    void KeysClick_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("clicks");
@@ -138,7 +138,7 @@ private slots:
         QTest::newRow("a letter") << int(Qt::Key_A) << 0;
     }
 
-    void keysClick()
+    void KeysClick()
     {
         QFETCH(int, key);
         QFETCH(int, clicks);
@@ -152,7 +152,7 @@ private slots:
 
     // The ring is whole pixels of white and then dark at every scale, never blended with the
     // picture, and only for a focus the keyboard brought.
-    void focusRing_data()
+    void FocusRing_data()
     {
         QTest::addColumn<int>("scale");
         QTest::addColumn<int>("reason");
@@ -164,7 +164,7 @@ private slots:
         QTest::newRow("2x, the window's own") << 2 << int(Qt::ActiveWindowFocusReason) << false;
     }
 
-    void focusRing()
+    void FocusRing()
     {
         QFETCH(int, scale);
         QFETCH(int, reason);

@@ -39,7 +39,7 @@ private slots:
 
     void init() { m_opened.clear(); }
 
-    void linkTargetHandedOn_data()
+    void LinkTargetHandedOn_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("handedOn");
@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("not an address at all") << u"公告获取失败"_s << false;
     }
 
-    void linkTargetHandedOn()
+    void LinkTargetHandedOn()
     {
         QFETCH(QString, target);
         QFETCH(bool, handedOn);
@@ -73,7 +73,7 @@ private slots:
         }
     }
 
-    void linkOpensOnlyOnALeftClickInside_data()
+    void LinkOpensOnlyOnALeftClickInside_data()
     {
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<QPoint>("releaseAt");
@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("right click") << Qt::RightButton << QPoint(20, 8) << 0;
     }
 
-    void linkOpensOnlyOnALeftClickInside()
+    void LinkOpensOnlyOnALeftClickInside()
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(QPoint, releaseAt);
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(m_opened.size(), opened);
     }
 
-    void transparentLabelPress_data()
+    void TransparentLabelPress_data()
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("bound");
@@ -118,7 +118,7 @@ private slots:
     }
 
     // The press goes through the window's own event path, so an ignored press reaches the window.
-    void transparentLabelPress()
+    void TransparentLabelPress()
     {
         QFETCH(QString, caption);
         QFETCH(bool, bound);
@@ -144,7 +144,7 @@ private slots:
     }
 
     // Only a label that does something takes the focus by Tab; Enter and Space then press it.
-    void transparentLabelKeys_data()
+    void TransparentLabelKeys_data()
     {
         QTest::addColumn<bool>("bound");
         QTest::addColumn<int>("key");
@@ -157,7 +157,7 @@ private slots:
         QTest::newRow("no handler: not reached") << false << int(Qt::Key_Return) << 0;
     }
 
-    void transparentLabelKeys()
+    void TransparentLabelKeys()
     {
         QFETCH(bool, bound);
         QFETCH(int, key);

@@ -39,7 +39,7 @@ class TestLayoutFile : public QObject {
     Q_OBJECT
 
 private slots:
-    void malformedLineIsNamed_data()
+    void MalformedLineIsNamed_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("badLine");
@@ -74,7 +74,7 @@ private slots:
             4);
     }
 
-    void malformedLineIsNamed()
+    void MalformedLineIsNamed()
     {
         QFETCH(QString, text);
         QFETCH(int, badLine);
@@ -86,14 +86,14 @@ private slots:
         QVERIFY2(error.contains(badText), qPrintable(error));
     }
 
-    void windowLineIsRequired()
+    void WindowLineIsRequired()
     {
         QString error;
         QVERIFY(!ParseLayout(kGoodRow, &error));
         QVERIFY(!error.isEmpty());
     }
 
-    void quotedValues_data()
+    void QuotedValues_data()
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
@@ -107,7 +107,7 @@ private slots:
     }
 
     // Captions travel through the whole line: row separators, look items, then the quotes.
-    void quotedValues()
+    void QuotedValues()
     {
         QFETCH(QString, value);
         QFETCH(QString, text);
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(def->controls[0].look.Text(u"text"_s), u"#FFFFFF"_s);
     }
 
-    void playHintCaptionKeepsItsSpaces()
+    void PlayHintCaptionKeepsItsSpaces()
     {
         const auto def = ParseLayout(BuiltInText(u"main.layout"_s));
         QVERIFY(def);
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(strip->look.Text(u"caption"_s), expected);
     }
 
-    void templateIsFilledIn_data()
+    void TemplateIsFilledIn_data()
     {
         QTest::addColumn<QString>("values");
         QTest::addColumn<QString>("expanded"); // empty: refused
@@ -167,7 +167,7 @@ private slots:
             << all << QString() << u"values without a template"_s;
     }
 
-    void templateIsFilledIn()
+    void TemplateIsFilledIn()
     {
         QFETCH(QString, values);
         QFETCH(QString, expanded);
@@ -182,13 +182,13 @@ private slots:
     }
 
     // A layout of its own goes through unchanged.
-    void layoutWithoutTemplateIsKept()
+    void LayoutWithoutTemplateIsKept()
     {
         const QString text = BuiltInText(u"main.layout"_s);
         QCOMPARE(ExpandLayoutTemplate(text, [](const QString&) { return QString(); }), text);
     }
 
-    void builtInLayoutsParse_data()
+    void BuiltInLayoutsParse_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");
@@ -220,7 +220,7 @@ private slots:
             << QStringList { u"收藏数据库"_s, u"收藏记录集"_s, u"时钟1"_s } << QStringList {};
     }
 
-    void builtInLayoutsParse()
+    void BuiltInLayoutsParse()
     {
         QFETCH(QString, file);
         QFETCH(QString, name);

@@ -112,7 +112,7 @@ class TestMenuHook : public QObject {
 private slots:
     void init() { g_calls.clear(); }
 
-    void walk_data()
+    void Walk_data()
     {
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QString>("afterFirstWalk");
@@ -145,7 +145,7 @@ private slots:
 
     // A hooked widget runs its routine on a right press and never sees it; an unhooked one
     // gets the press itself.
-    void walk()
+    void Walk()
     {
         QFETCH(QString, widget);
         QFETCH(QString, afterFirstWalk);
@@ -184,7 +184,7 @@ private slots:
         check(afterSecondWalk);
     }
 
-    void shownChildTakesItsParentsRoutine_data()
+    void ShownChildTakesItsParentsRoutine_data()
     {
         QTest::addColumn<QString>("parent");
         QTest::addColumn<bool>("asWindow");
@@ -199,7 +199,7 @@ private slots:
 
     // A page's inner widget appears when the page loads: it carries the menu of the pane it
     // appears in as soon as it shows, with no walk in between.
-    void shownChildTakesItsParentsRoutine()
+    void ShownChildTakesItsParentsRoutine()
     {
         QFETCH(QString, parent);
         QFETCH(bool, asWindow);
@@ -221,7 +221,7 @@ private slots:
         }
     }
 
-    void unchangedTreeAddsNoRecords()
+    void UnchangedTreeAddsNoRecords()
     {
         Tree tree;
         tree.AddBetweenWalks();
@@ -238,7 +238,7 @@ private slots:
     }
 
     // A record outlives its widget; a new widget that gets the same address is a new window.
-    void reusedAddressIsNotHooked()
+    void ReusedAddressIsNotHooked()
     {
         Probe root;
         InstallMenuHook(&root, RoutineA);
@@ -268,7 +268,7 @@ private slots:
         QSKIP("the allocator never gave a destroyed widget's address to a new one");
     }
 
-    void inputToAHookedWidget_data()
+    void InputToAHookedWidget_data()
     {
         QTest::addColumn<Input>("input");
         QTest::addColumn<Qt::MouseButton>("button");
@@ -293,7 +293,7 @@ private slots:
             << Input::KeyboardMenu << Qt::NoButton << QStringList { u"keyboard menu"_s } << 0;
     }
 
-    void inputToAHookedWidget()
+    void InputToAHookedWidget()
     {
         QFETCH(Input, input);
         QFETCH(Qt::MouseButton, button);
@@ -333,7 +333,7 @@ private slots:
             QCOMPARE(g_calls.first(), 'A');
     }
 
-    void editBoxRightClick_data()
+    void EditBoxRightClick_data()
     {
         QTest::addColumn<bool>("hooked");
         QTest::addColumn<bool>("ownMenu");
@@ -344,7 +344,7 @@ private slots:
     }
 
     // A whole right click through the window, with the menu request Qt makes of it.
-    void editBoxRightClick()
+    void EditBoxRightClick()
     {
         QFETCH(bool, hooked);
         QFETCH(bool, ownMenu);

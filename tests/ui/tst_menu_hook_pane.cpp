@@ -56,7 +56,7 @@ private slots:
 
     void cleanupTestCase() { m_server.Stop(); }
 
-    void rightClick_data()
+    void RightClick_data()
     {
         QTest::addColumn<bool>("walkBeforeLoad");
         QTest::addColumn<bool>("walkAfterLoad");
@@ -75,7 +75,7 @@ private slots:
             << false << false << Qt::DefaultContextMenu << 0 << true;
     }
 
-    void rightClick()
+    void RightClick()
     {
         QFETCH(bool, walkBeforeLoad);
         QFETCH(bool, walkAfterLoad);

@@ -37,10 +37,10 @@ private slots:
     void cleanupTestCase() { m_server.Stop(); }
     void init() { UserSettings().remove(u"zoom"_s); }
 
-    void steps_data();
-    void steps();
-    void keptPerHost();
-    void wheelZoomsInOurSteps();
+    void Steps_data();
+    void Steps();
+    void KeptPerHost();
+    void WheelZoomsInOurSteps();
 
 private:
     // The same page under two hosts: 127.0.0.1 and localhost.
@@ -65,7 +65,7 @@ private:
     FixtureServer m_server;
 };
 
-void TestPageZoom::steps_data()
+void TestPageZoom::Steps_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<ZoomChange>("change");
@@ -81,7 +81,7 @@ void TestPageZoom::steps_data()
     QTest::newRow("reset") << 250 << ZoomChange::Reset << 100;
 }
 
-void TestPageZoom::steps()
+void TestPageZoom::Steps()
 {
     QFETCH(int, from);
     QFETCH(ZoomChange, change);
@@ -89,7 +89,7 @@ void TestPageZoom::steps()
     QCOMPARE(SteppedZoom(from, change), expected);
 }
 
-void TestPageZoom::keptPerHost()
+void TestPageZoom::KeptPerHost()
 {
     auto pane = ShownPane();
     Load(pane.get(), Page(u"127.0.0.1"_s));
@@ -118,7 +118,7 @@ void TestPageZoom::keptPerHost()
     QCOMPARE(PaneZoom(pane.get()), 100);
 }
 
-void TestPageZoom::wheelZoomsInOurSteps()
+void TestPageZoom::WheelZoomsInOurSteps()
 {
     auto pane = ShownPane();
     Load(pane.get(), Page(u"127.0.0.1"_s));

@@ -86,7 +86,7 @@ Q_DECLARE_METATYPE(Kind)
 class TestPicture : public QObject {
     Q_OBJECT
 private slots:
-    void drawn_data()
+    void Drawn_data()
     {
         QTest::addColumn<qreal>("ratio");
         QTest::addColumn<Twin>("twin");
@@ -103,7 +103,7 @@ private slots:
             << 2.0 << Twin::WrongSize << kNormal;
     }
 
-    void drawn()
+    void Drawn()
     {
         QFETCH(qreal, ratio);
         QFETCH(Twin, twin);
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(device.pixelColor(last + QPoint(0, 1)), kBackground);
     }
 
-    void controls_data()
+    void Controls_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<qreal>("ratio");
@@ -143,7 +143,7 @@ private slots:
     }
 
     // A control draws for the device it paints on, at its own top-left corner.
-    void controls()
+    void Controls()
     {
         QFETCH(Kind, kind);
         QFETCH(qreal, ratio);
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(device.pixelColor(last + QPoint(1, 1)), kBackground);
     }
 
-    void fromResource_data()
+    void FromResource_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
@@ -170,7 +170,7 @@ private slots:
     }
 
     // A picture of the window definitions finds its @2x file beside it.
-    void fromResource()
+    void FromResource()
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(sharp.toImage(), expected.convertToFormat(sharp.toImage().format()));
     }
 
-    void missingResource()
+    void MissingResource()
     {
         QTest::ignoreMessage(QtWarningMsg, "missing picture no_such_picture.jpg");
         const Picture picture = Picture::FromResource(u"no_such_picture.jpg"_s);

@@ -68,7 +68,7 @@ class TestUiThread : public QObject {
     Q_OBJECT
 
 private slots:
-    void workRunsOnTheUiThread()
+    void WorkRunsOnTheUiThread()
     {
         QThread* uiThread = QCoreApplication::instance()->thread();
         QCOMPARE(OnUiThread([] { return QThread::currentThread(); }), uiThread);
@@ -85,14 +85,14 @@ private slots:
         QVERIFY(worker.load() != uiThread);
     }
 
-    void concurrentWritesReadBack_data()
+    void ConcurrentWritesReadBack_data()
     {
         QTest::addColumn<Property>("property");
         QTest::newRow("label caption") << Property::Caption;
         QTest::newRow("control visibility") << Property::Visibility;
     }
 
-    void concurrentWritesReadBack()
+    void ConcurrentWritesReadBack()
     {
         QFETCH(Property, property);
 
@@ -115,7 +115,7 @@ private slots:
 
     // One control written by every worker at once: each call is whole, so the control ends with
     // one worker's last text, never a mixture.
-    void sharedControlEndsWithOneWholeWrite()
+    void SharedControlEndsWithOneWholeWrite()
     {
         Controls controls;
         Label* shared = controls.labels[0];
@@ -132,7 +132,7 @@ private slots:
     }
 
     // The box's own event loop serves the workers; the box is closed only once they are done.
-    void workersCompleteWhileAModalBoxIsOpen()
+    void WorkersCompleteWhileAModalBoxIsOpen()
     {
         Controls controls;
         std::vector<std::atomic<int>> missed(kWorkers);

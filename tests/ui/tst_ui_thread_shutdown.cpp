@@ -56,7 +56,7 @@ class TestUiThreadShutdown : public QObject {
 
 private slots:
     // Runs first: until shutdown, calls are served as usual.
-    void servedBeforeShutdown()
+    void ServedBeforeShutdown()
     {
         QVERIFY(!UiShuttingDown());
         TestWorkers workers;
@@ -69,7 +69,7 @@ private slots:
     // Workers wait for calls the UI thread has not served. Shutdown lets them go without the UI
     // thread; when it next serves events, none of that work runs, also not the call of a
     // worker that has not woken up yet.
-    void waitingWorkersReturnOnShutdown()
+    void WaitingWorkersReturnOnShutdown()
     {
         constexpr int kCount = 5;
         Label label(nullptr);
@@ -116,7 +116,7 @@ private slots:
             QCOMPARE(result.load(), 0); // the default value
     }
 
-    void laterCallsReturnAtOnce()
+    void LaterCallsReturnAtOnce()
     {
         QVERIFY(UiShuttingDown());
         std::atomic<int> ran = 0;
@@ -138,7 +138,7 @@ private slots:
 
     // Posts are dropped, and a wait that ends gives false: a worker's loop stops at its next
     // step.
-    void laterPostsRunNothingAndWaitsEnd()
+    void LaterPostsRunNothingAndWaitsEnd()
     {
         QVERIFY(UiShuttingDown());
         std::atomic<int> ran = 0;

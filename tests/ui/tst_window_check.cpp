@@ -76,7 +76,7 @@ class TestWindowCheck : public QObject {
     Q_OBJECT
 
 private slots:
-    void faultsAreNamed_data()
+    void FaultsAreNamed_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
@@ -146,7 +146,7 @@ private slots:
             << QStringList { u"no menu 菜单, which the code uses"_s };
     }
 
-    void faultsAreNamed()
+    void FaultsAreNamed()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
@@ -159,7 +159,7 @@ private slots:
         QVERIFY2(found == faults, qPrintable(found.join(u" / "_s)));
     }
 
-    void editAndListBoxLookFromTheRow_data()
+    void EditAndListBoxLookFromTheRow_data()
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<bool>("framed");
@@ -182,7 +182,7 @@ private slots:
             << QColor(Qt::green);
     }
 
-    void editAndListBoxLookFromTheRow()
+    void EditAndListBoxLookFromTheRow()
     {
         QFETCH(QString, row);
         QFETCH(bool, framed);
@@ -202,7 +202,7 @@ private slots:
         }
     }
 
-    void labelCaptionPlacedByValign_data()
+    void LabelCaptionPlacedByValign_data()
     {
         QTest::addColumn<QString>("valign");
         QTest::addColumn<int>("third"); // 0 top, 1 middle, 2 bottom of the label's height
@@ -213,7 +213,7 @@ private slots:
         QTest::newRow("not given") << QString() << 1;
     }
 
-    void labelCaptionPlacedByValign()
+    void LabelCaptionPlacedByValign()
     {
         QFETCH(QString, valign);
         QFETCH(int, third);
@@ -236,7 +236,7 @@ private slots:
     }
 
     // A caller's own definition with a fault makes no window at all and says why.
-    void faultyDefinitionLoadsNothing()
+    void FaultyDefinitionLoadsNothing()
     {
         WindowDef def = Parsed(kSound);
         QTest::ignoreMessage(QtWarningMsg,

@@ -194,7 +194,7 @@ private slots:
         m_opened.clear();
     }
 
-    void windowRecord_data()
+    void WindowRecord_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("caption");
@@ -210,7 +210,7 @@ private slots:
             << kFavourites << QString() << QRect(50, 50, 120, 585) << false << false;
     }
 
-    void windowRecord()
+    void WindowRecord()
     {
         QFETCH(QString, window);
         QFETCH(QString, caption);
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(FindWindow(window), w);
     }
 
-    void controls_data()
+    void Controls_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("name");
@@ -301,7 +301,7 @@ private slots:
         row(kHistory, u"历史记录列表框"_s, list, { 1, 26, 119, 510 }, true);
     }
 
-    void controls()
+    void Controls()
     {
         QFETCH(QString, window);
         QFETCH(QString, name);
@@ -324,7 +324,7 @@ private slots:
             QCOMPARE(list->ItemCount(), 0);
     }
 
-    void stackingOrder_data()
+    void ControlsStackFrontToBack_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("frontToBack");
@@ -347,7 +347,7 @@ private slots:
     }
 
     // Non-visual controls take no place in it; showing and hiding changes nothing.
-    void stackingOrder()
+    void ControlsStackFrontToBack()
     {
         QFETCH(QString, window);
         QFETCH(QStringList, frontToBack);
@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(Names(StackingOrder(w)), frontToBack);
     }
 
-    void nonVisualControls_data()
+    void NonVisualControls_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("name");
@@ -376,7 +376,7 @@ private slots:
         QTest::newRow("favourites panel 时钟1") << kFavourites << u"时钟1"_s << 1;
     }
 
-    void nonVisualControls()
+    void NonVisualControls()
     {
         QFETCH(QString, window);
         QFETCH(QString, name);
@@ -393,7 +393,7 @@ private slots:
         }
     }
 
-    void menus_data()
+    void Menus_data()
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items");
@@ -409,7 +409,7 @@ private slots:
             << u"功能"_s << QStringList { u"加入历史"_s } << QList<bool> { false };
     }
 
-    void menus()
+    void Menus()
     {
         QFETCH(QString, menu);
         QFETCH(QStringList, items);
@@ -429,7 +429,7 @@ private slots:
         QCOMPARE(shown, visible);
     }
 
-    void popupMenu_data()
+    void PopupMenu_data()
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("show");
@@ -452,7 +452,7 @@ private slots:
             << u"功能"_s << QStringList {} << QString() << QStringList {};
     }
 
-    void popupMenu()
+    void PopupMenu()
     {
         QFETCH(QString, menu);
         QFETCH(QStringList, show);
@@ -493,7 +493,7 @@ private slots:
         QCOMPARE(m_fired, fired);
     }
 
-    void pressAtOverlapPoint_data()
+    void PressAtOverlapPoint_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QPoint>("point");
@@ -608,7 +608,7 @@ private slots:
     }
 
     // The frontmost control at the point takes the press: its handler runs, no other does.
-    void pressAtOverlapPoint()
+    void PressAtOverlapPoint()
     {
         QFETCH(QString, window);
         QFETCH(QPoint, point);
@@ -628,7 +628,7 @@ private slots:
         QVERIFY(m_opened.isEmpty());
     }
 
-    void picturesAnchoredAtTopLeft_data()
+    void PicturesAnchoredAtTopLeft_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QRect>("area");
@@ -654,7 +654,7 @@ private slots:
             << kFavourites << QRect(0, 22, 120, 4) << u"panel_title_strip"_s << QPoint(827, 22);
     }
 
-    void picturesAnchoredAtTopLeft()
+    void PicturesAnchoredAtTopLeft()
     {
         QFETCH(QString, window);
         QFETCH(QRect, area);
@@ -668,7 +668,7 @@ private slots:
         QCOMPARE(drawn, Rgb(source.copy(QRect(pictureOrigin, area.size()))));
     }
 
-    void tabButtonPictures_data()
+    void TabButtonPictures_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("picture");
@@ -682,7 +682,7 @@ private slots:
     }
 
     // The current tab is disabled and must look lit, like the hovered one.
-    void tabButtonPictures()
+    void TabButtonPictures()
     {
         QFETCH(QString, name);
         QFETCH(QString, picture);
@@ -699,7 +699,7 @@ private slots:
         QCOMPARE(Rgb(button->grab().toImage()), lit);
     }
 
-    void dragging_data()
+    void Dragging_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QPoint>("point");
@@ -736,7 +736,7 @@ private slots:
             << kFavourites << QPoint(60, 570) << QStringList {} << QStringList {} << false;
     }
 
-    void dragging()
+    void Dragging()
     {
         QFETCH(QString, window);
         QFETCH(QPoint, point);

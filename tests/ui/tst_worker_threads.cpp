@@ -35,7 +35,7 @@ class TestWorkerThreads : public QObject {
     Q_OBJECT
 
 private slots:
-    void workerRunsOnAThreadOfItsOwn()
+    void WorkerRunsOnAThreadOfItsOwn()
     {
         std::promise<QThread*> ranOn;
         QVERIFY(StartWorker([&ranOn] { ranOn.set_value(QThread::currentThread()); }));
@@ -47,7 +47,7 @@ private slots:
     // No room for another thread's stack: the start is refused, its work never runs and the
     // caller goes on, where a bare std::thread would end the program. Workers are started and
     // kept until one is refused, as the stacks of ended threads are kept for reuse.
-    void failedStartGivesFalse()
+    void FailedStartGivesFalse()
     {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's shadow memory does not fit under a small address-space limit");
@@ -77,7 +77,7 @@ private slots:
         QTRY_COMPARE(ran.load(), started);
     }
 
-    void waitUnlessStopped_data()
+    void WaitsUnlessStopped_data()
     {
         QTest::addColumn<bool>("stopBefore");
         QTest::addColumn<bool>("stopDuring");
@@ -89,7 +89,7 @@ private slots:
         QTest::newRow("stopped during") << false << true << 600000 << false;
     }
 
-    void waitUnlessStopped()
+    void WaitsUnlessStopped()
     {
         QFETCH(bool, stopBefore);
         QFETCH(bool, stopDuring);
@@ -116,7 +116,7 @@ private slots:
 
     // The worker's post returns while the UI thread is busy here; the work runs once it serves
     // events, and there.
-    void postReturnsAtOnceAndRunsOnTheUiThread()
+    void PostReturnsAtOnceAndRunsOnTheUiThread()
     {
         std::atomic<QThread*> ranOn = nullptr;
         std::promise<void> posted;
