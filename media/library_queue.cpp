@@ -1,10 +1,11 @@
 // The players' library worker.
 #include "media/library_queue.h"
 
+#include "ui/ui_thread.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace {
 struct LibraryQueue {
@@ -36,14 +37,20 @@ void Serve(LibraryQueue& queue)
 }
 }
 
-void RunInLibraryQueue(std::function<void()> work)
+bool RunInLibraryQueue(std::function<void()> work)
 {
     LibraryQueue& queue = Queue();
     std::lock_guard lock(queue.mutex);
     queue.work.push_back(std::move(work));
     if (!queue.started) {
-        queue.started = true;
-        std::thread(Serve, std::ref(queue)).detach();
+        // Without a thread nothing serves the queue, which then holds this piece alone: it goes,
+        // and the next piece tries again.
+        queue.started = StartWorker([&queue] { Serve(queue); });
+        if (!queue.started) {
+            queue.work.pop_back();
+            return false;
+        }
     }
     queue.wake.notify_one();
+    return true;
 }

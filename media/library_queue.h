@@ -5,6 +5,7 @@
 
 #include <functional>
 
-// Queues work; the thread starts with the first piece, so a run without video has none. Any
+// Queues work; the thread starts with the first piece, so a run without video has none. False
+// when the system gives no thread for it: the work never runs, and a later piece tries again. Any
 // thread; never blocks on the work. The thread is abandoned at exit, like every worker.
-void RunInLibraryQueue(std::function<void()> work);
+bool RunInLibraryQueue(std::function<void()> work);

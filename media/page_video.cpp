@@ -4,8 +4,9 @@
 #include "library/page_title.h"
 #include "library/play_progress.h"
 #include "ui/browser_pane.h"
+#include "ui/ui_thread.h"
 
-#include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QJsonValue>
 #include <QRandomGenerator>
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -274,13 +274,17 @@ void PageVideo::FetchTitle()
     if (scheme != u"http"_s && scheme != u"https"_s)
         return;
     // Not on the UI thread: the page is downloaded once more, as the history does for its titles.
-    std::thread([address = m_address, generation = m_generation, self = QPointer(this)] {
-        QString title = PageTitleAt(address);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [=, title = std::move(title)] {
-            if (!self || self->m_generation != generation || !self->m_known)
-                return;
-            self->m_title = title;
-            emit self->Reported(u"title"_s);
-        });
-    }).detach();
+    const bool started
+        = StartWorker([address = m_address, generation = m_generation, self = QPointer(this)] {
+              QString title = PageTitleAt(address);
+              PostToUiThread(self, [generation, title = std::move(title)](PageVideo& video) {
+                  if (video.m_generation != generation || !video.m_known)
+                      return;
+                  video.m_title = title;
+                  emit video.Reported(u"title"_s);
+              });
+          });
+    // The desktop player then shows the film without a title.
+    if (!started)
+        qWarning().noquote() << u"tessik: no thread to fetch the title of"_s << m_address;
 }

@@ -7,9 +7,10 @@
 #include "media/page_video.h"
 #include "media/resume_notice.h"
 #include "ui/browser_pane.h"
+#include "ui/ui_thread.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QPointer>
 
 #include <cmath>
@@ -60,14 +61,19 @@ void ResumeKeeper::OnReported(const QString& event)
         // changed since the film was last here.
         m_lastAddress.clear();
         m_lastSeconds = -1;
-        RunInLibraryQueue([path = LibraryFilePath(), address = m_video->Address(),
-                              generation = m_generation, self = QPointer(this)] {
-            const std::optional<double> kept = LoadPlayPosition(path, address);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [=] {
-                if (self)
-                    self->OnKeptPosition(generation, kept);
-            });
-        });
+        const bool queued
+            = RunInLibraryQueue([path = LibraryFilePath(), address = m_video->Address(),
+                                    generation = m_generation, self = QPointer(this)] {
+                  const std::optional<double> kept = LoadPlayPosition(path, address);
+                  PostToUiThread(
+                      self, [=](ResumeKeeper& keeper) { keeper.OnKeptPosition(generation, kept); });
+              });
+        // Nothing read is nothing kept: the film plays from where its page starts it.
+        if (!queued) {
+            qWarning().noquote() << u"tessik: no thread to read where the film was left:"_s
+                                 << m_video->Address() << u"is not resumed"_s;
+            OnKeptPosition(m_generation, std::nullopt);
+        }
     }
     TryResume();
     FollowSeek(event);
@@ -176,10 +182,18 @@ bool ResumeKeeper::Write(const QString& address, double seconds)
         return false;
     m_lastAddress = address;
     m_lastSeconds = seconds;
-    RunInLibraryQueue(
+    const bool queued = RunInLibraryQueue(
         [path = LibraryFilePath(), address, seconds, updated = QDateTime::currentMSecsSinceEpoch(),
             kept = CurrentResumeRules().keptAddresses] {
             SavePlayPosition(path, address, seconds, updated, kept);
         });
+    if (!queued) {
+        qWarning().noquote() << u"tessik: no thread to keep the film's position:"_s << address
+                             << u"at"_s << seconds << u"s is not kept"_s;
+        // The next position said is tried again, even the same one.
+        m_lastAddress.clear();
+        m_lastSeconds = -1;
+        return false;
+    }
     return true;
 }

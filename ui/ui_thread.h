@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 
 #include <chrono>
@@ -46,6 +47,18 @@ template <class Work> auto OnUiThread(Work&& work) -> std::invoke_result_t<Work>
 // Queues work for the UI thread and returns at once; once the UI is shutting down, or without an
 // application, it runs nothing. Any thread.
 void PostToUiThread(std::function<void()> work);
+
+// Queues work for the UI thread, where it is given the owner, unless the owner is gone by then:
+// the work is dropped, as it is once the UI is shutting down. owner is a guard taken on the UI
+// thread (where the owner lives and is deleted) and only copied on the way, never read. Any
+// thread; returns at once.
+template <class Owner, class Work> void PostToUiThread(QPointer<Owner> owner, Work&& work)
+{
+    PostToUiThread([owner = std::move(owner), work = std::forward<Work>(work)]() mutable {
+        if (Owner* alive = owner.data())
+            work(*alive);
+    });
+}
 
 // Starts work on a thread of its own that is never joined: at exit it is abandoned wherever it
 // is. False when the system gives no thread (the work then never runs); nothing is retried.

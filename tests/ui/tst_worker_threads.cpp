@@ -1,34 +1,23 @@
 // Starting workers, their stop-aware waits and their posts to the UI thread: a worker that cannot
-// be started is reported, a stop ends a wait at once, a post never waits for the UI thread.
+// be started is reported, a stop ends a wait at once, a post never waits for the UI thread, and a
+// post for an owner is dropped once the owner is gone.
+#include "refused_threads.h"
 #include "ui/ui_thread.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
 #include <future>
-
-#include <sys/resource.h>
+#include <memory>
 
 using namespace std::chrono_literals;
 
 namespace {
 constexpr auto kBound = 60s; // only a deadlock comes near it
-
-// The process's address space as it is now, from /proc/self/statm (in pages).
-rlim_t AddressSpaceInUse()
-{
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (statm) {
-        if (std::fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
 }
 
 class TestWorkerThreads : public QObject {
@@ -45,36 +34,17 @@ private slots:
     }
 
     // No room for another thread's stack: the start is refused, its work never runs and the
-    // caller goes on, where a bare std::thread would end the program. Workers are started and
-    // kept until one is refused, as the stacks of ended threads are kept for reuse.
+    // caller goes on, where a bare std::thread would end the program.
     void FailedStartGivesFalse()
     {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's shadow memory does not fit under a small address-space limit");
 #endif
-        std::promise<void> release;
-        const std::shared_future<void> released = release.get_future().share();
-        std::atomic<int> ran = 0;
-        rlimit before {};
-        QVERIFY(getrlimit(RLIMIT_AS, &before) == 0);
-        rlimit tight = before;
-        tight.rlim_cur = AddressSpaceInUse() + 1024 * 1024;
-        QVERIFY(setrlimit(RLIMIT_AS, &tight) == 0);
-        int started = 0;
-        bool refused = false;
-        while (started < 64 && !refused) {
-            if (StartWorker([released, &ran] {
-                    ++ran;
-                    released.wait();
-                }))
-                ++started;
-            else
-                refused = true;
-        }
-        QVERIFY(setrlimit(RLIMIT_AS, &before) == 0);
-        release.set_value();
-        QVERIFY(refused);
-        QTRY_COMPARE(ran.load(), started);
+        RefusedThreads refused;
+        const bool refusing = refused.Refusing();
+        refused.Lift();
+        QVERIFY(refusing);
+        QTRY_COMPARE(refused.Ran(), refused.Held());
     }
 
     void WaitsUnlessStopped_data()
@@ -127,6 +97,35 @@ private slots:
         QCOMPARE(posted.get_future().wait_for(kBound), std::future_status::ready);
         QVERIFY(!ranOn.load());
         QTRY_COMPARE(ranOn.load(), QCoreApplication::instance()->thread());
+    }
+
+    void PostForAnOwnerRunsWhileItLives_data()
+    {
+        QTest::addColumn<bool>("ownerDeleted");
+        QTest::newRow("owner still there") << false;
+        QTest::newRow("owner deleted before the UI thread gets to it") << true;
+    }
+
+    // A result for an owner that is gone is dropped, not handed to a deleted object.
+    void PostForAnOwnerRunsWhileItLives()
+    {
+        QFETCH(bool, ownerDeleted);
+        auto owner = std::make_unique<QObject>();
+        std::atomic<QObject*> ranWith = nullptr;
+        std::atomic<bool> after = false;
+        std::promise<void> posted;
+        QVERIFY(StartWorker([&, guard = QPointer(owner.get())] {
+            PostToUiThread(guard, [&ranWith](QObject& alive) { ranWith = &alive; });
+            // Queued behind it: once this has run, so has the owner's work, if at all.
+            PostToUiThread([&after] { after = true; });
+            posted.set_value();
+        }));
+        QCOMPARE(posted.get_future().wait_for(kBound), std::future_status::ready);
+        QObject* const expected = ownerDeleted ? nullptr : owner.get();
+        if (ownerDeleted)
+            owner.reset();
+        QTRY_VERIFY(after.load());
+        QCOMPARE(ranWith.load(), expected);
     }
 };
 
