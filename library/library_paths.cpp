@@ -2,6 +2,7 @@
 #include "library/library_paths.h"
 
 #include "library/library_file_check.h"
+#include "library/unclean_names.h"
 #include "ui/program_directory.h"
 
 #include <QDebug>
@@ -206,6 +207,10 @@ LibraryPlace StartLibrary(const QString& programDirectory, const QString& userDi
 {
     const LibraryPlace place = ChooseLibraryFile(programDirectory, userDirectory);
     UseLibraryPlace(place);
+    // The favourites add runs on the UI thread: the whole-table look-up it needs once is done
+    // here, long before the first add can come.
+    if (place.usable)
+        LookUpUncleanNamesAhead(place.file, ListTable::Favourites);
     if (!place.usable)
         qWarning().noquote() << u"tessik: working without a library:"_s << place.problem;
     else if (!place.problem.isEmpty())

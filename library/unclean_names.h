@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Recordset;
 
 // Whether table of the library file at path may hold a name that shows otherwise than it is
@@ -14,3 +16,13 @@ class Recordset;
 // stores only clean names. True when the look-up fails. Any thread, one recordset at a time; blocks
 // on disk I/O for the first look-up of a file.
 bool MayHoldUncleanNames(Recordset& recordset, const QString& path, ListTable table);
+
+// What MayHoldUncleanNames has found for table of the file at path in this run; nothing before
+// it has looked. Any thread; never blocks on the file.
+std::optional<bool> KnownUncleanNames(const QString& path, ListTable table);
+
+// Has MayHoldUncleanNames look table of the file at path up on a worker of its own, on a
+// connection of its own, so that an operation on the UI thread later finds the answer known
+// instead of scanning the table there. When the file cannot be read, or no thread starts, the
+// first operation looks it up itself. Any thread; returns at once.
+void LookUpUncleanNamesAhead(const QString& path, ListTable table);

@@ -5,6 +5,7 @@
 #include "library/library_schema.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
+#include "library/unclean_names.h"
 #include "library_fixture.h"
 
 #include <QDir>
@@ -83,6 +84,8 @@ private slots:
     void AnotherUsersFileIsNeverOpened();
     void OperationsUseTheChosenLibrary_data();
     void OperationsUseTheChosenLibrary();
+    void StartLooksTheFavouritesNamesUpAhead_data();
+    void StartLooksTheFavouritesNamesUpAhead();
 
 private:
     QString UserDirectory() const { return m_home->path() + u"/data/tessik"_s; }
@@ -322,6 +325,36 @@ void TestLibraryLocation::OperationsUseTheChosenLibrary()
     // What every operation does first: open the file by that path.
     DatabaseConnection connection;
     QCOMPARE(connection.Open(LibraryFilePath()), usable);
+}
+
+void TestLibraryLocation::StartLooksTheFavouritesNamesUpAhead_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("unclean");
+    QTest::newRow("clean names") << u"霸王别姬"_s << false;
+    QTest::newRow("a name stored before titles were cleaned")
+        << u"\u202Eevil\u202C txt.exe"_s << true;
+}
+
+// The favourites add runs on the UI thread: the start has the whole-table look-up done on a worker
+// before any add asks.
+void TestLibraryLocation::StartLooksTheFavouritesNamesUpAhead()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, unclean);
+    {
+        DatabaseConnection connection;
+        Recordset recordset;
+        QVERIFY(connection.Open(m_program->LibraryFile()));
+        recordset.Attach(&connection);
+        QVERIFY(AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery, stored,
+            u"http://127.0.0.1/detail1/7.html"_s));
+    }
+    const LibraryPlace place = StartLibrary(m_program->Path(), UserDirectory());
+    QCOMPARE(place.file, m_program->LibraryFile());
+    QTRY_VERIFY(KnownUncleanNames(place.file, ListTable::Favourites).has_value());
+    QCOMPARE(*KnownUncleanNames(place.file, ListTable::Favourites), unclean);
+    QVERIFY(!KnownUncleanNames(place.file, ListTable::History));
 }
 
 QTEST_APPLESS_MAIN(TestLibraryLocation)
