@@ -36,12 +36,14 @@ const QString kGeometryKey = u"miniPlayer/geometry"_s;
 const QString kScreenKey = u"miniPlayer/screen"_s;
 const QString kOpenOnMinimiseKey = u"miniPlayer/openOnMinimise"_s;
 
+class MiniPlayerButton;
+
 struct MiniPlayerState {
     QPointer<Form> mainWindow;
     CurrentVideo* video = nullptr;
     QPointer<MiniPlayerWindow> window;
     PanePlace place;
-    QPointer<QWidget> cornerButton;
+    QPointer<MiniPlayerButton> cornerButton;
     bool saidNotAbove = false;
 };
 
@@ -181,12 +183,12 @@ protected:
 
 void UpdateCornerButton()
 {
-    QWidget* button = State().cornerButton;
+    MiniPlayerButton* button = State().cornerButton;
     if (!button)
         return;
     const bool wanted = FilmPlaysInPlayPane() && !State().window;
     if (wanted) {
-        static_cast<MiniPlayerButton*>(button)->Place();
+        button->Place();
         button->raise();
     }
     button->setVisible(wanted);
