@@ -19,10 +19,22 @@ bool IsWebAddress(const QString& address)
     return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
 }
 
-QString CannotOpen(const QString& libraryFile)
+enum class Hold { Nothing, WriteLock };
+
+// Opens libraryFile on connection and reads the favourites list into recordset; with the write
+// lock taken before that read, so that what is read as "there already" stays so until the
+// commit, whoever else writes the file. Empty when read, else what failed.
+QString ReadFavouritesList(
+    const QString& libraryFile, DatabaseConnection& connection, Recordset& recordset, Hold hold)
 {
-    return u"cannot open the library "_s + libraryFile
-        + u" (missing, not a library, or locked by another program too long)"_s;
+    if (libraryFile.isEmpty() || !connection.Open(libraryFile))
+        return u"cannot open the library "_s + libraryFile
+            + u" (missing, not a library, or locked by another program too long)"_s;
+    recordset.Attach(&connection);
+    if ((hold == Hold::WriteLock && !connection.BeginTransaction())
+        || !recordset.Run(LibraryStatement::FavouritesList))
+        return u"cannot read the favourites of "_s + libraryFile;
+    return {};
 }
 }
 
@@ -31,15 +43,9 @@ FavouritesForExport ReadFavouritesForExport(const QString& libraryFile)
     FavouritesForExport result;
     DatabaseConnection connection;
     Recordset recordset;
-    if (libraryFile.isEmpty() || !connection.Open(libraryFile)) {
-        result.problem = CannotOpen(libraryFile);
+    result.problem = ReadFavouritesList(libraryFile, connection, recordset, Hold::Nothing);
+    if (!result.problem.isEmpty())
         return result;
-    }
-    recordset.Attach(&connection);
-    if (!recordset.Run(LibraryStatement::FavouritesList)) {
-        result.problem = u"cannot read the favourites of "_s + libraryFile;
-        return result;
-    }
     for (int row = 0, rows = recordset.RecordCount(); row < rows; ++row, recordset.NextRow()) {
         Bookmark bookmark;
         QString stored;
@@ -66,17 +72,9 @@ FavouritesImport ImportFavourites(
     }
     DatabaseConnection connection;
     Recordset recordset;
-    if (libraryFile.isEmpty() || !connection.Open(libraryFile)) {
-        result.problem = CannotOpen(libraryFile);
+    result.problem = ReadFavouritesList(libraryFile, connection, recordset, Hold::WriteLock);
+    if (!result.problem.isEmpty())
         return result;
-    }
-    recordset.Attach(&connection);
-    // The write lock from the first read: what is read as "there already" stays so until the
-    // commit, whoever else writes the file.
-    if (!connection.BeginTransaction() || !recordset.Run(LibraryStatement::FavouritesList)) {
-        result.problem = u"cannot read the favourites of "_s + libraryFile;
-        return result;
-    }
     QSet<QString> names;
     QSet<QString> addresses;
     for (int row = 0, rows = recordset.RecordCount(); row < rows; ++row, recordset.NextRow()) {
