@@ -4,6 +4,7 @@
 #include "library/library_file_check.h"
 #include "library/unclean_names.h"
 #include "ui/program_directory.h"
+#include "ui/ui_thread.h"
 
 #include <QDebug>
 #include <QDir>
@@ -207,10 +208,13 @@ LibraryPlace StartLibrary(const QString& programDirectory, const QString& userDi
 {
     const LibraryPlace place = ChooseLibraryFile(programDirectory, userDirectory);
     UseLibraryPlace(place);
-    // The favourites add runs on the UI thread: the whole-table look-up it needs once is done
-    // here, long before the first add can come.
+    // The favourites add runs on the UI thread: the whole-table look-up it needs once is done on
+    // a worker, long before the first add can come. Started from the event loop, so that a
+    // second start, which hands over to the running program and ends before its loop, leaves no
+    // worker behind among its static destructors.
     if (place.usable)
-        LookUpUncleanNamesAhead(place.file, ListTable::Favourites);
+        PostToUiThread(
+            [file = place.file] { LookUpUncleanNamesAhead(file, ListTable::Favourites); });
     if (!place.usable)
         qWarning().noquote() << u"tessik: working without a library:"_s << place.problem;
     else if (!place.problem.isEmpty())

@@ -38,9 +38,9 @@ LibraryPlace ChooseLibraryFile(const QString& programDirectory, const QString& u
 void UseLibraryPlace(const LibraryPlace& place);
 
 // What the program does at start: ChooseLibraryFile, UseLibraryPlace, one line on standard
-// error when the library is not usable or only read, and a worker that looks the favourites' names
-// up ahead (LookUpUncleanNamesAhead). UI thread, once, before any library operation; blocks as
-// ChooseLibraryFile does.
+// error when the library is not usable or only read, and, once the event loop runs, a worker that
+// looks the favourites' names up ahead (LookUpUncleanNamesAhead). UI thread, once, before any
+// library operation; blocks as ChooseLibraryFile does.
 LibraryPlace StartLibrary(const QString& programDirectory, const QString& userDirectory);
 
 // The library file to open: the one chosen at start, empty when it is not usable; before any

@@ -336,8 +336,8 @@ void TestLibraryLocation::StartLooksTheFavouritesNamesUpAhead_data()
         << u"\u202Eevil\u202C txt.exe"_s << true;
 }
 
-// The favourites add runs on the UI thread: the start has the whole-table look-up done on a worker
-// before any add asks.
+// The favourites add runs on the UI thread: the start has the whole-table look-up done on a worker,
+// from the event loop, before any add asks.
 void TestLibraryLocation::StartLooksTheFavouritesNamesUpAhead()
 {
     QFETCH(QString, stored);
@@ -357,5 +357,6 @@ void TestLibraryLocation::StartLooksTheFavouritesNamesUpAhead()
     QVERIFY(!KnownUncleanNames(place.file, ListTable::History));
 }
 
-QTEST_APPLESS_MAIN(TestLibraryLocation)
+// An application: the start's look-up begins from the event loop.
+QTEST_GUILESS_MAIN(TestLibraryLocation)
 #include "tst_library_location.moc"
