@@ -4,6 +4,7 @@
 #include "browse/main_window_controls.h"
 #include "browse/navigation.h"
 #include "browse/site_address.h"
+#include "runtime/runtime_settings.h"
 #include "ui/browser_pane.h"
 #include "ui/image_button.h"
 #include "ui/labels.h"
@@ -11,9 +12,12 @@
 #include "ui/program_directory.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -106,17 +110,112 @@ bool Discard(BrowserPane* pane)
     return true;
 }
 
-// Hidden pages that nobody sees again as they were: the news and TV panes load theirs afresh on
-// every visit, and the play pane's idle page is a local page that looks the same on every load.
-// A film's page stays, playing.
-void ReleaseHiddenPages()
+// Its next page comes with a new page widget, which takes our menu like the one before.
+void DiscardNewsOrTv(BrowserPane* pane)
 {
-    for (BrowserPane* pane : { NewsPane(), TvPane() }) {
-        if (!Discard(pane))
-            continue;
-        // Its next page comes with a new page widget, which takes our menu like the one before.
+    if (Discard(pane))
         QObject::connect(pane, &QWebEngineView::loadFinished, pane, HookMainWindowMenus,
             Qt::SingleShotConnection);
+}
+
+void Freeze(BrowserPane* pane)
+{
+    QWebEnginePage* page = pane ? pane->page() : nullptr;
+    if (page && !pane->isVisible() && !page->isVisible()
+        && page->lifecycleState() == QWebEnginePage::LifecycleState::Active)
+        page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+}
+
+// The share of the system's memory still available (MemAvailable of MemTotal); 1 when unknown,
+// so that an unreadable file never discards a page.
+double AvailableMemoryShare()
+{
+    QFile meminfo(u"/proc/meminfo"_s);
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 1;
+    double total = 0, available = -1;
+    for (const QByteArray& line : meminfo.readAll().split('\n')) {
+        const double kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+        if (line.startsWith("MemTotal:"))
+            total = kb;
+        else if (line.startsWith("MemAvailable:"))
+            available = kb;
+    }
+    return total > 0 && available >= 0 ? available / total : 1;
+}
+
+bool UnderMemoryPressure(const HiddenPageRule& rule)
+{
+    return AvailableMemoryShare() < rule.pressureAvailableShare;
+}
+
+// The timer that lets a hidden pane's page go later; rides on the pane, so it goes with it.
+const QString kHiddenTimerName = u"tessik-hidden-page"_s;
+
+QTimer* HiddenTimer(BrowserPane* pane)
+{
+    auto* timer = pane->findChild<QTimer*>(kHiddenTimerName, Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(pane);
+        timer->setObjectName(kHiddenTimerName);
+    }
+    return timer;
+}
+
+// Starts the wait of a pane just hidden; a pane hidden already keeps the wait it has.
+void WaitWhileHidden(BrowserPane* pane, const HiddenPageRule& rule)
+{
+    QTimer* timer = HiddenTimer(pane);
+    if (timer->isActive())
+        return;
+    QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
+    const bool underPressure = rule.kind == HiddenPageRule::Kind::DiscardUnderPressure;
+    timer->setSingleShot(!underPressure);
+    QObject::connect(timer, &QTimer::timeout, pane, [pane, timer, rule, underPressure] {
+        if (pane->isVisible() || (underPressure && !UnderMemoryPressure(rule)))
+            return;
+        timer->stop();
+        DiscardNewsOrTv(pane);
+    });
+    timer->start(std::max(rule.after, std::chrono::milliseconds(1)));
+}
+
+void ApplyHiddenPageRule(BrowserPane* pane, const HiddenPageRule& rule)
+{
+    if (!pane || pane->isVisible())
+        return;
+    switch (rule.kind) {
+    case HiddenPageRule::Kind::Keep:
+        return;
+    case HiddenPageRule::Kind::Freeze:
+        Freeze(pane);
+        return;
+    case HiddenPageRule::Kind::Discard:
+        if (rule.after <= std::chrono::milliseconds(0))
+            DiscardNewsOrTv(pane);
+        else
+            WaitWhileHidden(pane, rule);
+        return;
+    case HiddenPageRule::Kind::DiscardUnderPressure:
+        if (UnderMemoryPressure(rule))
+            DiscardNewsOrTv(pane);
+        else if (rule.after > std::chrono::milliseconds(0))
+            WaitWhileHidden(pane, rule);
+        return;
+    }
+}
+
+// Hidden pages that nobody sees again as they were: the news and TV panes load theirs afresh on
+// every visit, and go as the rule says; the play pane's idle page is a local page that looks the
+// same on every load. A film's page stays, playing.
+void ReleaseHiddenPages()
+{
+    const HiddenPageRule rule = CurrentRuntimeSettings().hiddenPages;
+    for (BrowserPane* pane : { NewsPane(), TvPane() }) {
+        if (pane && pane->isVisible())
+            HiddenTimer(pane)->stop();
+        else
+            ApplyHiddenPageRule(pane, rule);
     }
     BrowserPane* play = PlayPane();
     if (play && play->Address() == LocalPageAddress(u"tv/kongxian.html"_s))
@@ -154,8 +253,8 @@ void HandOverFocus(std::string_view row)
 
 void SwitchTo(std::string_view row)
 {
-    // The news and TV pages go as they are hidden and come back with a new renderer: until the
-    // new one has drawn, the pane shows its last picture rather than a blank rectangle.
+    // The news and TV pages load afresh on every visit, in a new renderer when theirs has gone:
+    // until the new page has loaded, the pane shows its last picture rather than a blank one.
     for (BrowserPane* pane : { NewsPane(), TvPane() }) {
         if (pane && pane->isVisible())
             KeepLastFrame(pane);

@@ -22,6 +22,23 @@ struct ResumeRules {
     int keptAddresses = 1000;
 };
 
+// What becomes of the news and TV pages while another tab shows. They load afresh on every visit
+// either way; a page kept alive comes back in its renderer, a discarded one starts a new renderer
+// first and shows its last picture meanwhile.
+struct HiddenPageRule {
+    enum class Kind {
+        Discard, // after `after` hidden (zero: as soon as it is hidden)
+        Freeze, // the renderer stays, its timers and tasks stopped
+        Keep, // the renderer stays and runs
+        DiscardUnderPressure, // kept while the system has memory to spare, checked every `after`
+    };
+    Kind kind = Kind::Discard;
+    std::chrono::milliseconds after { 0 };
+    // DiscardUnderPressure: the share of the system's memory still available below which
+    // hidden pages go.
+    double pressureAvailableShare = 0.10;
+};
+
 struct RuntimeSettings {
     // Where the data files stand; empty: the program file's directory.
     QString programDirectory;
@@ -38,6 +55,7 @@ struct RuntimeSettings {
     // How long a statement waits for another connection's lock before it fails.
     std::chrono::milliseconds busyTimeout { 3000 };
     ResumeRules resumeRules;
+    HiddenPageRule hiddenPages;
 };
 
 // The settings in force. Any thread.

@@ -1,5 +1,6 @@
-// Panes while another tab shows: the news and TV pages go when hidden and load afresh on every
-// visit, with the program's right-click menu on them, showing their last picture meanwhile; a film
+// Panes while another tab shows: the news and TV pages go when hidden (or later, or never, as the
+// hidden page rule says) and load afresh on every visit, with the program's right-click menu on
+// them, showing their last picture meanwhile; a film
 // in the play pane plays on; the play pane's idle page waits for the play tab, which shows it right
 // after start and after it went while hidden.
 
@@ -9,6 +10,7 @@
 #include "program_fixture.h"
 #include "program_test_main.h"
 #include "right_click_popup.h"
+#include "tests/support/change_runtime_settings.h"
 #include "ui/browser_pane.h"
 #include "ui/image_button.h"
 
@@ -38,6 +40,8 @@ bool IsFlat(const QImage& image)
 }
 }
 
+Q_DECLARE_METATYPE(HiddenPageRule)
+
 class TestHiddenPanes : public QObject {
     Q_OBJECT
 private slots:
@@ -45,6 +49,8 @@ private slots:
     void PlayTabRightAfterStartShowsIdlePage();
     void NewsAndTvLoadAfreshOnEveryVisit_data();
     void NewsAndTvLoadAfreshOnEveryVisit();
+    void EveryHiddenPageRuleShowsThePageOnRevisit_data();
+    void EveryHiddenPageRuleShowsThePageOnRevisit();
     void FilmKeepsPlayingBehindAnotherTab();
 
 private:
@@ -172,6 +178,63 @@ void TestHiddenPanes::NewsAndTvLoadAfreshOnEveryVisit()
             QCOMPARE(shown->Address(), BrowserPane::BlankAddress());
     }
     Click(u"电影"_s);
+}
+
+void TestHiddenPanes::EveryHiddenPageRuleShowsThePageOnRevisit_data()
+{
+    using Kind = HiddenPageRule::Kind;
+    using State = QWebEnginePage::LifecycleState;
+    QTest::addColumn<HiddenPageRule>("rule");
+    QTest::addColumn<State>("whileHidden"); // what the page comes to while hidden
+    const auto rule = [](Kind kind, int afterMs, double pressureShare) {
+        return HiddenPageRule { kind, std::chrono::milliseconds(afterMs), pressureShare };
+    };
+    QTest::newRow("kept") << rule(Kind::Keep, 0, 0.1) << State::Active;
+    QTest::newRow("frozen") << rule(Kind::Freeze, 0, 0.1) << State::Frozen;
+    QTest::newRow("discarded at once") << rule(Kind::Discard, 0, 0.1) << State::Discarded;
+    QTest::newRow("discarded after a while") << rule(Kind::Discard, 300, 0.1) << State::Discarded;
+    // No share of memory is below nothing, and every share is below more than all of it.
+    QTest::newRow("memory to spare") << rule(Kind::DiscardUnderPressure, 0, 0.0) << State::Active;
+    QTest::newRow("memory short, seen as hidden")
+        << rule(Kind::DiscardUnderPressure, 0, 1.01) << State::Discarded;
+    QTest::newRow("memory short, seen later")
+        << rule(Kind::DiscardUnderPressure, 200, 1.01) << State::Discarded;
+}
+
+void TestHiddenPanes::EveryHiddenPageRuleShowsThePageOnRevisit()
+{
+    QFETCH(HiddenPageRule, rule);
+    QFETCH(QWebEnginePage::LifecycleState, whileHidden);
+    const HiddenPageRule before = CurrentRuntimeSettings().hiddenPages;
+    ChangeRuntimeSettings([&](RuntimeSettings& s) { s.hiddenPages = rule; });
+    for (const auto& [tab, name] :
+        { std::pair { u"资讯"_s, u"电影资讯"_s }, std::pair { u"电视"_s, u"网络电视"_s } }) {
+        BrowserPane* shown = Pane(name);
+        for (int visit = 0; visit < 2; ++visit) {
+            QSignalSpy loaded(shown, &QWebEngineView::loadFinished);
+            Click(tab);
+            QVERIFY(shown->isVisible());
+            // Never a blank pane: the last picture until the page has loaded, then the page.
+            bool blank = false;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const bool covered = IsCoveredByLastFrame(shown);
+                    if (visit > 0 && covered && IsFlat(shown->grab().toImage()))
+                        blank = true;
+                    return loaded.count() >= 1 && !shown->page()->isLoading() && !covered;
+                },
+                kPageTimeout));
+            QVERIFY2(!blank, qPrintable(tab));
+            QCOMPARE(shown->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+            QTRY_VERIFY_WITH_TIMEOUT(!IsFlat(shown->grab().toImage()), kPageTimeout);
+            if (visit > 0 && tab == u"资讯"_s)
+                QCOMPARE(PageMenuOf(shown), u"自定义右键"_s);
+            Click(u"电影"_s);
+            QVERIFY(!shown->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(shown->page()->lifecycleState(), whileHidden, kPageTimeout);
+        }
+    }
+    ChangeRuntimeSettings([&](RuntimeSettings& s) { s.hiddenPages = before; });
 }
 
 void TestHiddenPanes::FilmKeepsPlayingBehindAnotherTab()
