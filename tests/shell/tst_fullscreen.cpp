@@ -9,6 +9,7 @@
 #include "shell/shortcuts.h"
 #include "ui/browser_pane.h"
 #include "ui/fullscreen.h"
+#include "ui/window_loader.h"
 #include "web_engine_setup.h"
 
 #include <QPointer>
@@ -20,9 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kPageTimeout = 20000;
-
-const QStringList kStateControls { u"播放页"_s, u"播放遮蔽"_s, u"主WEB窗口"_s, u"网络电视"_s,
-    u"网络电视列表提示"_s, u"加载遮蔽"_s, u"电影资讯"_s, u"播放页图片"_s, u"公告"_s };
 
 // What must be the same before fullscreen and after it.
 struct Snapshot {
@@ -111,9 +109,10 @@ void TestFullscreen::initTestCase()
 Snapshot TestFullscreen::Take(BrowserPane* pane) const
 {
     Snapshot s { m_window->geometry(), pane->geometry(), m_window->children().indexOf(pane), {} };
-    for (const QString& name : kStateControls) {
-        if (ControlVisible(m_window->Get<QWidget>(name)))
-            s.shown << name;
+    // Every control of the layout, a pane or overlay added there included.
+    for (const ControlDef& c : BuiltInDefinition(u"main"_s).controls) {
+        if (ControlVisible(m_window->Get<QWidget>(c.name)))
+            s.shown << c.name;
     }
     return s;
 }

@@ -13,6 +13,7 @@
 #include "ui/external_link.h"
 #include "ui/image_button.h"
 #include "ui/labels.h"
+#include "ui/window_loader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,14 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kPageTimeout = 20000;
-
-QStringList PaneStateControls()
-{
-    return { u"播放页"_s, u"播放遮蔽"_s, u"主WEB窗口"_s, u"网络电视"_s, u"网络电视列表提示"_s,
-        u"加载遮蔽"_s, u"电影资讯"_s, u"播放页图片"_s, u"公告"_s };
-}
-
-QStringList TabButtons() { return { u"播放"_s, u"电影"_s, u"电视"_s, u"资讯"_s, u"收藏"_s }; }
 
 // Types as a user would: keys for ASCII, the input method's commits for Chinese.
 void TypeText(QWidget* widget, const QString& text)
@@ -80,6 +73,12 @@ private:
     BrowserPane* Pane(const QString& name) const { return m_window->Get<BrowserPane>(name); }
     bool Shown(const QString& name) const { return ControlVisible(m_window->Get<QWidget>(name)); }
     void WaitForMainPage();
+    // The first control of the layout that is not as a tab's state says, else empty: those named
+    // shown are shown, those named hidden are hidden, the other panes and picture boxes hidden,
+    // the rest as the layout starts them, the loading mask aside; and only the named tab button
+    // is disabled.
+    QString StateFault(
+        const QStringList& shown, const QStringList& hidden, const QString& disabledTab) const;
     void LoadInMainPane(const QString& address);
     ProgramFixture m_program;
     Form* m_window = nullptr;
@@ -94,6 +93,25 @@ void TestStartup::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     // With no window manager nothing activates windows, and focus changes need an active one.
     QApplication::setActiveWindow(m_window);
+}
+
+QString TestStartup::StateFault(
+    const QStringList& shown, const QStringList& hidden, const QString& disabledTab) const
+{
+    // Read from the layout, so that a pane or a tab added there is checked here too.
+    for (const ControlDef& c : BuiltInDefinition(u"main"_s).controls) {
+        if (c.name == u"加载遮蔽"_s)
+            continue;
+        const bool pane = c.kind == u"browser pane"_s || c.kind == u"picture box"_s;
+        const bool expected
+            = shown.contains(c.name) || (!hidden.contains(c.name) && !pane && c.visible);
+        if (Shown(c.name) != expected)
+            return c.name + (expected ? u" hidden"_s : u" shown"_s);
+        if (c.kind == u"image button"_s
+            && m_window->Get<ImageButton>(c.name)->Disabled() != (c.name == disabledTab))
+            return c.name + (c.name == disabledTab ? u" enabled"_s : u" disabled"_s);
+    }
+    return {};
 }
 
 void TestStartup::WaitForMainPage()
@@ -124,9 +142,9 @@ void TestStartup::StartsInOrder()
     QVERIFY(requests.contains(u"/site/"_s));
     QCOMPARE(requests.count(u"/vistor/wangzhi.txt"_s), 1);
 
-    QVERIFY(m_window->Get<ImageButton>(u"电影"_s)->Disabled());
-    QVERIFY(Shown(u"主WEB窗口"_s));
-    QVERIFY(Shown(u"公告"_s));
+    // The movies tab's state.
+    const QString fault = StateFault({ u"主WEB窗口"_s, u"公告"_s }, {}, u"电影"_s);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(Pane(u"播放页"_s)->Address().endsWith(u"/tv/kongxian.html"_s));
 }
 
@@ -157,30 +175,38 @@ void TestStartup::AnnouncementAndTipsCycle()
 
 void TestStartup::TabsFollowTheStateTable_data()
 {
-    // After clicking the tab: the shown controls among the pane-state ones, and the one
-    // disabled tab button. The loading mask is left out: the switches do not write it.
+    // After clicking the tab: the controls it shows, those shown at start that it hides, and the
+    // one disabled tab button. Every other control of the layout is as it was at start, except
+    // that panes and picture boxes are hidden; the loading mask is left out, as the switches do
+    // not write it.
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<QString>("disabledTab");
+    const QStringList announcement { u"公告"_s };
     QTest::newRow("tv") << u"电视"_s << QStringList { u"网络电视"_s, u"网络电视列表提示"_s }
-                        << u"电视"_s;
-    QTest::newRow("news") << u"资讯"_s << QStringList { u"电影资讯"_s } << u"资讯"_s;
-    QTest::newRow("movies") << u"电影"_s << QStringList { u"主WEB窗口"_s, u"公告"_s } << u"电影"_s;
+                        << announcement << u"电视"_s;
+    QTest::newRow("news") << u"资讯"_s << QStringList { u"电影资讯"_s } << announcement
+                          << u"资讯"_s;
+    QTest::newRow("movies") << u"电影"_s << QStringList { u"主WEB窗口"_s, u"公告"_s }
+                            << QStringList {} << u"电影"_s;
     QTest::newRow("play with the idle page")
-        << u"播放"_s << QStringList { u"播放页"_s, u"播放遮蔽"_s } << u"播放"_s;
+        << u"播放"_s << QStringList { u"播放页"_s, u"播放遮蔽"_s } << announcement << u"播放"_s;
     QTest::newRow("tv after play")
-        << u"电视"_s << QStringList { u"网络电视"_s, u"网络电视列表提示"_s } << u"电视"_s;
+        << u"电视"_s << QStringList { u"网络电视"_s, u"网络电视列表提示"_s } << announcement
+        << u"电视"_s;
     QTest::newRow("play with no film")
         << u"播放 blank"_s << QStringList { u"播放页"_s, u"播放遮蔽"_s, u"播放页图片"_s }
-        << u"播放"_s;
+        << announcement << u"播放"_s;
     QTest::newRow("movies again") << u"电影"_s << QStringList { u"主WEB窗口"_s, u"公告"_s }
-                                  << u"电影"_s;
+                                  << QStringList {} << u"电影"_s;
 }
 
 void TestStartup::TabsFollowTheStateTable()
 {
     QFETCH(QString, tab);
     QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
     QFETCH(QString, disabledTab);
     WaitForMainPage();
     const bool leavingTv = Shown(u"网络电视"_s);
@@ -191,13 +217,8 @@ void TestStartup::TabsFollowTheStateTable()
     auto* button = m_window->Get<ImageButton>(tab);
     QTest::mouseClick(button, Qt::LeftButton);
 
-    for (const QString& control : PaneStateControls()) {
-        if (control != u"加载遮蔽"_s)
-            QVERIFY2(Shown(control) == shown.contains(control), qPrintable(control));
-    }
-    for (const QString& name : TabButtons())
-        QVERIFY2(m_window->Get<ImageButton>(name)->Disabled() == (name == disabledTab),
-            qPrintable(name));
+    const QString fault = StateFault(shown, hidden, disabledTab);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     if (tab == u"电视"_s)
         QVERIFY(Pane(u"网络电视"_s)->Address().endsWith(u"/tv/tv.htm"_s));
     else if (leavingTv)

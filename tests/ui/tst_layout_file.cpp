@@ -3,6 +3,7 @@
 #include "ui/layout_file.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,27 @@ QString ExpandedBuiltInText(const QString& fileName)
     const auto expanded = ExpandLayoutTemplate(BuiltInText(fileName),
         [](QString name) { return BuiltInText(name.replace(u' ', u'_') + u".layout"_s); });
     return expanded.value_or(QString());
+}
+
+// The names of a layout text's lines of one sort, read plainly from its "|" columns: control
+// rows (a row number first) in row order, or the lines that start with that word.
+QStringList NamesOfLines(const QString& text, const QString& first = {})
+{
+    QMap<int, QString> rows;
+    QStringList named;
+    for (const QString& line : text.split(u'\n')) {
+        const QStringList columns = line.split(u'|');
+        if (line.startsWith(u'#') || columns.size() < 2)
+            continue;
+        const QString head = columns[0].trimmed();
+        bool isRow = false;
+        const int row = head.toInt(&isRow);
+        if (first.isEmpty() && isRow)
+            rows.insert(row, columns[1].trimmed());
+        else if (!first.isEmpty() && head == first)
+            named << columns[1].trimmed();
+    }
+    return first.isEmpty() ? rows.values() : named;
 }
 
 const QString kTemplate = uR"(# a template
@@ -194,41 +216,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("draggable");
-        QTest::addColumn<QStringList>("controls");
-        QTest::addColumn<QStringList>("nonVisual");
-        QTest::addColumn<QStringList>("menus");
 
-        QTest::newRow("main window")
-            << u"main.layout"_s << u"main"_s << QSize(1000, 585) << true
-            << QStringList { u"图形按钮1"_s, u"播放遮蔽"_s, u"网络电视列表提示"_s, u"搜索按键"_s,
-                   u"搜索框"_s, u"收藏"_s, u"帮助提示"_s, u"资讯"_s, u"电视"_s, u"电影"_s,
-                   u"公告"_s, u"版权申明"_s, u"版本号"_s, u"关闭"_s, u"最小化"_s, u"播放"_s,
-                   u"标签2"_s, u"侧边1"_s, u"侧边2"_s, u"顶部"_s, u"加载遮蔽"_s, u"主WEB窗口"_s,
-                   u"电影资讯"_s, u"网络电视"_s, u"播放页图片"_s, u"播放页"_s }
-            << QStringList { u"数据库"_s, u"记录集"_s, u"历史数据库连接"_s, u"历史记录集"_s }
-            << QStringList { u"自定义右键"_s, u"播放页右键"_s, u"功能"_s };
+        QTest::newRow("main window") << u"main.layout"_s << u"main"_s << QSize(1000, 585) << true;
         QTest::newRow("history panel")
-            << u"history_panel.layout"_s << u"history panel"_s << QSize(120, 585) << false
-            << QStringList { u"底部"_s, u"关闭"_s, u"左边1"_s, u"右边"_s, u"删除全部"_s,
-                   u"删除选中"_s, u"顶部"_s, u"历史记录列表框"_s }
-            << QStringList { u"历史记录数据库"_s, u"历史记录记录集"_s, u"时钟1"_s }
-            << QStringList {};
+            << u"history_panel.layout"_s << u"history panel"_s << QSize(120, 585) << false;
         QTest::newRow("favourites panel")
-            << u"favourites_panel.layout"_s << u"favourites panel"_s << QSize(120, 585) << false
-            << QStringList { u"透明标签3"_s, u"透明标签2"_s, u"透明标签1"_s, u"标签2"_s, u"标签1"_s,
-                   u"标签3"_s, u"标签4"_s, u"我的收藏列表框"_s }
-            << QStringList { u"收藏数据库"_s, u"收藏记录集"_s, u"时钟1"_s } << QStringList {};
+            << u"favourites_panel.layout"_s << u"favourites panel"_s << QSize(120, 585) << false;
     }
 
+    // Every control, non-visual control and menu of the file, in its order.
     void BuiltInLayoutsParse()
     {
         QFETCH(QString, file);
         QFETCH(QString, name);
         QFETCH(QSize, size);
         QFETCH(bool, draggable);
-        QFETCH(QStringList, controls);
-        QFETCH(QStringList, nonVisual);
-        QFETCH(QStringList, menus);
 
         const QString text = ExpandedBuiltInText(file);
         QVERIFY2(!text.isEmpty(), "layout missing from the resources or its template");
@@ -243,6 +245,8 @@ private slots:
         QStringList names;
         for (const ControlDef& c : def->controls)
             names << c.name;
+        const QStringList controls = NamesOfLines(text);
+        QVERIFY(!controls.isEmpty());
         QCOMPARE(names, controls);
 
         QStringList nonVisualNames, menuNames;
@@ -250,8 +254,8 @@ private slots:
             nonVisualNames << c.name;
         for (const MenuDef& m : def->menus)
             menuNames << m.name;
-        QCOMPARE(nonVisualNames, nonVisual);
-        QCOMPARE(menuNames, menus);
+        QCOMPARE(nonVisualNames, NamesOfLines(text, u"nonvisual"_s));
+        QCOMPARE(menuNames, NamesOfLines(text, u"menu"_s));
     }
 };
 

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -134,6 +136,30 @@ void HideAndShowAll(const Form* window)
 }
 
 QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+
+// The widget class a visual kind of the layouts makes.
+QString ClassOfKind(const QString& kind)
+{
+    static const QHash<QString, QString> classes {
+        { u"image button"_s, u"ImageButton"_s },
+        { u"label"_s, u"Label"_s },
+        { u"transparent label"_s, u"TransparentLabel"_s },
+        { u"link label"_s, u"LinkLabel"_s },
+        { u"edit box"_s, u"EditBox"_s },
+        { u"browser pane"_s, u"BrowserPane"_s },
+        { u"picture box"_s, u"PictureBox"_s },
+        { u"list box"_s, u"ListBox"_s },
+    };
+    return classes.value(kind);
+}
+
+QStringList ControlNames(const QList<ControlDef>& controls)
+{
+    QStringList names;
+    for (const ControlDef& c : controls)
+        names << c.name;
+    return names;
+}
 }
 
 class TestWindowLayout : public QObject {
@@ -233,6 +259,8 @@ private slots:
         QCOMPARE(FindWindow(window), w);
     }
 
+    // Every row of the three layouts, as the program reads them: a row added to a layout is
+    // checked with no change here.
     void Controls_data()
     {
         QTest::addColumn<QString>("window");
@@ -243,62 +271,18 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("handCursor");
 
-        const QString button = u"ImageButton"_s, label = u"Label"_s, clear = u"TransparentLabel"_s,
-                      link = u"LinkLabel"_s, edit = u"EditBox"_s, pane = u"BrowserPane"_s,
-                      picture = u"PictureBox"_s, list = u"ListBox"_s;
-        const QRect paneArea(2, 28, 995, 520);
-        auto row
-            = [](const QString& window, const QString& name, const QString& kind, QRect geometry,
-                  bool visible, const QString& caption = {}, bool hand = false) {
-                  QTest::addRow("%s %s", qPrintable(window), qPrintable(name))
-                      << window << name << kind << geometry << visible << caption << hand;
-              };
-        row(kMain, u"图形按钮1"_s, button, { 448, 0, 62, 28 }, true);
-        row(kMain, u"播放遮蔽"_s, label, { 969, 30, 28, 516 }, false,
-            QString(16, u' ') + u"电影虽然好看"_s + QString(5, u' ') + u"但还是要注意休息哦"_s);
-        row(kMain, u"网络电视列表提示"_s, clear, { 847, 546, 96, 16 }, false, u"点此打开列表↑"_s);
-        row(kMain, u"搜索按键"_s, clear, { 907, -6, 25, 40 }, true, u"搜"_s);
-        row(kMain, u"搜索框"_s, edit, { 767, 5, 136, 18 }, true, u"输入电影名称或演员搜索"_s);
-        row(kMain, u"收藏"_s, button, { 389, 0, 62, 28 }, true);
-        row(kMain, u"帮助提示"_s, clear, { 120, 556, 776, 16 }, true);
-        row(kMain, u"资讯"_s, button, { 328, 0, 62, 28 }, true);
-        row(kMain, u"电视"_s, button, { 267, 0, 62, 28 }, true);
-        row(kMain, u"电影"_s, button, { 207, 0, 62, 28 }, true);
-        row(kMain, u"公告"_s, link, { 3, 28, 991, 16 }, true, {}, true);
-        row(kMain, u"版权申明"_s, clear, { 936, 557, 56, 16 }, true, u"版权申明"_s, true);
-        row(kMain, u"版本号"_s, clear, { 8, 553, 112, 24 }, true, u"Velmora电影盒子V2.02"_s);
-        row(kMain, u"关闭"_s, clear, { 978, -4, 16, 24 }, true);
-        row(kMain, u"最小化"_s, clear, { 949, -2, 19, 24 }, true);
-        row(kMain, u"播放"_s, button, { 147, 0, 63, 27 }, true);
-        row(kMain, u"标签2"_s, label, { -50, 548, 1056, 40 }, true, u"标签"_s);
-        row(kMain, u"侧边1"_s, label, { -2, 27, 5, 550 }, true);
-        row(kMain, u"侧边2"_s, label, { 995, 28, 5, 550 }, true);
-        row(kMain, u"顶部"_s, label, { -2, 0, 1003, 28 }, true);
-        row(kMain, u"加载遮蔽"_s, label, paneArea, true,
-            u"加载中，请稍后"_s + QString(8, QChar(0x00B7)));
-        row(kMain, u"主WEB窗口"_s, pane, paneArea, true);
-        row(kMain, u"电影资讯"_s, pane, paneArea, false);
-        row(kMain, u"网络电视"_s, pane, paneArea, false);
-        row(kMain, u"播放页图片"_s, picture, paneArea, false);
-        row(kMain, u"播放页"_s, pane, paneArea, false);
-
-        row(kFavourites, u"透明标签3"_s, clear, { 65, 533, 48, 16 }, true, u"删除选中"_s, true);
-        row(kFavourites, u"透明标签2"_s, clear, { 7, 533, 48, 16 }, true, u"删除全部"_s, true);
-        row(kFavourites, u"透明标签1"_s, clear, { 26, 5, 86, 16 }, true, u"关闭我的收藏"_s, true);
-        row(kFavourites, u"标签2"_s, label, { -932, 548, 1508, 44 }, true);
-        row(kFavourites, u"标签1"_s, label, { -827, 0, 1003, 26 }, true);
-        row(kFavourites, u"标签3"_s, label, { 117, 24, 4, 552 }, true);
-        row(kFavourites, u"标签4"_s, label, { 0, 26, 3, 546 }, true);
-        row(kFavourites, u"我的收藏列表框"_s, list, { 1, 26, 119, 510 }, true);
-
-        row(kHistory, u"底部"_s, label, { -932, 548, 1508, 44 }, true);
-        row(kHistory, u"关闭"_s, clear, { 24, 5, 86, 16 }, true, u"关闭历史记录"_s, true);
-        row(kHistory, u"左边1"_s, label, { 0, 26, 3, 546 }, true);
-        row(kHistory, u"右边"_s, label, { 117, 26, 4, 552 }, true);
-        row(kHistory, u"删除全部"_s, clear, { 5, 534, 48, 16 }, true, u"删除全部"_s, true);
-        row(kHistory, u"删除选中"_s, clear, { 67, 534, 48, 16 }, true, u"删除选中"_s, true);
-        row(kHistory, u"顶部"_s, label, { -31, 0, 1003, 26 }, true);
-        row(kHistory, u"历史记录列表框"_s, list, { 1, 26, 119, 510 }, true);
+        for (const QString& window : { kMain, kHistory, kFavourites }) {
+            for (const ControlDef& c : BuiltInDefinition(window).controls) {
+                // An edit box starts with its text; the labels' "text" is their colour.
+                const QString caption
+                    = c.look.Text(c.kind == u"edit box"_s ? u"text"_s : u"caption"_s);
+                const bool hand
+                    = c.kind == u"link label"_s || c.look.Text(u"cursor"_s) == u"hand"_s;
+                QTest::addRow("%s %s", qPrintable(window), qPrintable(c.name))
+                    << window << c.name << ClassOfKind(c.kind) << c.geometry << c.visible << caption
+                    << hand;
+            }
+        }
     }
 
     void Controls()
@@ -329,21 +313,9 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("frontToBack");
 
-        QTest::newRow("main window")
-            << kMain
-            << QStringList { u"图形按钮1"_s, u"播放遮蔽"_s, u"网络电视列表提示"_s, u"搜索按键"_s,
-                   u"搜索框"_s, u"收藏"_s, u"帮助提示"_s, u"资讯"_s, u"电视"_s, u"电影"_s,
-                   u"公告"_s, u"版权申明"_s, u"版本号"_s, u"关闭"_s, u"最小化"_s, u"播放"_s,
-                   u"标签2"_s, u"侧边1"_s, u"侧边2"_s, u"顶部"_s, u"加载遮蔽"_s, u"主WEB窗口"_s,
-                   u"电影资讯"_s, u"网络电视"_s, u"播放页图片"_s, u"播放页"_s };
-        QTest::newRow("favourites panel")
-            << kFavourites
-            << QStringList { u"透明标签3"_s, u"透明标签2"_s, u"透明标签1"_s, u"标签2"_s, u"标签1"_s,
-                   u"标签3"_s, u"标签4"_s, u"我的收藏列表框"_s };
-        QTest::newRow("history panel")
-            << kHistory
-            << QStringList { u"底部"_s, u"关闭"_s, u"左边1"_s, u"右边"_s, u"删除全部"_s,
-                   u"删除选中"_s, u"顶部"_s, u"历史记录列表框"_s };
+        for (const QString& window : { kMain, kHistory, kFavourites })
+            QTest::newRow(qPrintable(window))
+                << window << ControlNames(BuiltInDefinition(window).controls);
     }
 
     // Non-visual controls take no place in it; showing and hiding changes nothing.
@@ -364,16 +336,13 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("timerInterval"); // 0: not a timer
 
-        QTest::newRow("main 数据库") << kMain << u"数据库"_s << 0;
-        QTest::newRow("main 记录集") << kMain << u"记录集"_s << 0;
-        QTest::newRow("main 历史数据库连接") << kMain << u"历史数据库连接"_s << 0;
-        QTest::newRow("main 历史记录集") << kMain << u"历史记录集"_s << 0;
-        QTest::newRow("history panel 历史记录数据库") << kHistory << u"历史记录数据库"_s << 0;
-        QTest::newRow("history panel 历史记录记录集") << kHistory << u"历史记录记录集"_s << 0;
-        QTest::newRow("history panel 时钟1") << kHistory << u"时钟1"_s << 1;
-        QTest::newRow("favourites panel 收藏数据库") << kFavourites << u"收藏数据库"_s << 0;
-        QTest::newRow("favourites panel 收藏记录集") << kFavourites << u"收藏记录集"_s << 0;
-        QTest::newRow("favourites panel 时钟1") << kFavourites << u"时钟1"_s << 1;
+        for (const QString& window : { kMain, kHistory, kFavourites }) {
+            for (const ControlDef& c : BuiltInDefinition(window).nonVisual) {
+                QTest::addRow("%s %s", qPrintable(window), qPrintable(c.name))
+                    << window << c.name
+                    << (c.kind == u"timer"_s ? c.look.Number(u"interval"_s) : 0);
+            }
+        }
     }
 
     void NonVisualControls()
@@ -399,14 +368,15 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QList<bool>>("visible");
 
-        QTest::newRow("custom menu")
-            << u"自定义右键"_s
-            << QStringList { u"加入收藏"_s, u"前进"_s, u"后退"_s, u"返回主页"_s, u"重新加载"_s }
-            << QList<bool> { false, true, true, true, true };
-        QTest::newRow("play pane menu")
-            << u"播放页右键"_s << QStringList { u"停止播放"_s } << QList<bool> { false };
-        QTest::newRow("functions menu")
-            << u"功能"_s << QStringList { u"加入历史"_s } << QList<bool> { false };
+        for (const MenuDef& m : BuiltInDefinition(kMain).menus) {
+            QStringList items;
+            QList<bool> visible;
+            for (const MenuItemDef& item : m.items) {
+                items << item.name;
+                visible << item.visible;
+            }
+            QTest::newRow(qPrintable(m.name)) << m.name << items << visible;
+        }
     }
 
     void Menus()
@@ -628,6 +598,72 @@ private slots:
         QVERIFY(m_opened.isEmpty());
     }
 
+    void EveryPressHandlerIsReachable_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("handler");
+
+        for (const QString& window : { kMain, kHistory, kFavourites }) {
+            for (const ControlDef& c : BuiltInDefinition(window).controls) {
+                const QString handler
+                    = c.events.value(u"clicked"_s, c.events.value(u"left button down"_s));
+                if (c.visible && !handler.isEmpty())
+                    QTest::addRow("%s %s", qPrintable(window), qPrintable(c.name))
+                        << window << c.name << handler;
+            }
+        }
+    }
+
+    // A control shown with a press handler is frontmost somewhere, or the user cannot press
+    // it: a row placed under another in a layout is caught here. The press nearest its centre
+    // runs its handler and no other.
+    void EveryPressHandlerIsReachable()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, handler);
+
+        Form* w = m_recorded[window];
+        const QWidget* widget = w->Get<QWidget>(control);
+        QVERIFY(widget);
+        const QRect area = widget->geometry() & w->rect();
+        std::optional<QPoint> nearest;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QPoint p(x, y);
+                if (FrontmostAt(w, p) != control)
+                    continue;
+                if (!nearest
+                    || (p - area.center()).manhattanLength()
+                        < (*nearest - area.center()).manhattanLength())
+                    nearest = p;
+            }
+        }
+        QVERIFY2(nearest, "covered everywhere by the controls in front of it");
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, *nearest);
+        QCOMPARE(m_fired, QStringList { handler });
+    }
+
+    // The tabs switch between panes laid on one rectangle: every pane and the play pane's
+    // placeholder cover the main pane's.
+    void PanesShareOneArea()
+    {
+        const Form* w = m_plain[kMain];
+        const QWidget* main = w->Get<QWidget>(u"主WEB窗口"_s);
+        QVERIFY(main);
+        int panes = 0;
+        for (const ControlDef& c : BuiltInDefinition(kMain).controls) {
+            if (c.kind != u"browser pane"_s && c.kind != u"picture box"_s)
+                continue;
+            const QWidget* pane = w->Get<QWidget>(c.name);
+            QVERIFY2(pane, qPrintable(c.name));
+            QVERIFY2(pane->geometry() == main->geometry(), qPrintable(c.name));
+            ++panes;
+        }
+        QCOMPARE_GT(panes, 1);
+    }
+
     void PicturesAnchoredAtTopLeft_data()
     {
         QTest::addColumn<QString>("window");
@@ -671,29 +707,33 @@ private slots:
     void TabButtonPictures_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("normal");
+        QTest::addColumn<QString>("hovered");
 
-        QTest::newRow("播放") << u"播放"_s << u"tab_play"_s;
-        QTest::newRow("电影") << u"电影"_s << u"tab_movies"_s;
-        QTest::newRow("电视") << u"电视"_s << u"tab_tv"_s;
-        QTest::newRow("资讯") << u"资讯"_s << u"tab_news"_s;
-        QTest::newRow("收藏") << u"收藏"_s << u"tab_favourites"_s;
-        QTest::newRow("图形按钮1") << u"图形按钮1"_s << u"tab_history"_s;
+        // A button's pictures: normal, hovered, pressed, disabled.
+        for (const ControlDef& c : BuiltInDefinition(kMain).controls) {
+            if (c.kind != u"image button"_s)
+                continue;
+            const QStringList images = c.look.List(u"images"_s);
+            QTest::newRow(qPrintable(c.name)) << c.name << images.value(0) << images.value(1);
+        }
     }
 
     // The current tab is disabled and must look lit, like the hovered one.
     void TabButtonPictures()
     {
         QFETCH(QString, name);
-        QFETCH(QString, picture);
+        QFETCH(QString, normal);
+        QFETCH(QString, hovered);
 
         auto* button = m_plain[kMain]->Get<ImageButton>(name);
         QVERIFY(button);
         const QRect shown(QPoint(0, 0), button->size());
-        const QImage normal = Rgb(QImage(u":/images/%1.jpg"_s.arg(picture)).copy(shown));
-        const QImage lit = Rgb(QImage(u":/images/%1_lit.jpg"_s.arg(picture)).copy(shown));
-        QVERIFY(normal != lit);
-        QCOMPARE(Rgb(button->grab().toImage()), normal);
+        const QImage plain = Rgb(QImage(u":/images/"_s + normal).copy(shown));
+        const QImage lit = Rgb(QImage(u":/images/"_s + hovered).copy(shown));
+        QVERIFY2(!plain.isNull() && !lit.isNull(), "a picture the layout names is not built in");
+        QVERIFY(plain != lit);
+        QCOMPARE(Rgb(button->grab().toImage()), plain);
         button->SetDisabled(true);
         auto enable = qScopeGuard([button] { button->SetDisabled(false); });
         QCOMPARE(Rgb(button->grab().toImage()), lit);
