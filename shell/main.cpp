@@ -19,6 +19,7 @@
 #include "ui/form.h"
 #include "ui/fullscreen.h"
 #include "ui/program_directory.h"
+#include "ui/startup_trace.h"
 #include "ui/window_loader.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
+    TraceStartup("main");
     // Help, versions and the favourites file commands answer without a window or the engine.
     const CommandLine command = ReadCommandLine(ProgramArguments(argc, argv));
     if (command.action != CommandLine::Action::Start)
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     int qtArgc = argc > 0 ? 1 : 0;
     const QByteArray platform = ApplyPlatformChoice();
     QApplication app(qtArgc, argv);
+    TraceStartup("application made");
     RestorePlatformEnvironment(platform);
     ReportPlatformLimits();
     SetProgramIdentity();
@@ -61,6 +64,7 @@ int main(int argc, char** argv)
     // no organisation name, makes that ~/.local/share/tessik/sddc.cee).
     // It is checked, and upgraded, before anything else touches it.
     const LibraryPlace library = StartLibrary(ProgramDirectory(), UserLibraryDirectory());
+    TraceStartup("library checked");
     // The engine's cookies and site data are as private as the library: never in another
     // user's folder.
     SetProfileFolderCheck(WhyFolderNotOwn);
@@ -84,13 +88,17 @@ int main(int argc, char** argv)
         return 0;
 
     ApplyCompositingChoice();
+    TraceStartup("compositing chosen");
     ShowPagesToScreenReaders();
+    TraceStartup("screen reader answer in");
     ResetGlobals();
     LoadMainWindow();
+    TraceStartup("main window loaded");
     if (Form* window = MainWindow()) {
         InstallShortcuts(window);
         InstallPlayer(window);
     }
+    TraceStartup("event loop");
     QApplication::exec();
     CloseBrowserProfile();
     EndProgram();

@@ -6,6 +6,7 @@
 #include "ui/notice_pages.h"
 #include "ui/page_recovery.h"
 #include "ui/page_zoom.h"
+#include "ui/startup_trace.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,7 @@ BrowserPane::BrowserPane(QWidget* parent)
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadStarted, this, [this] {
+        TracePane("load started");
         ++m_loadsBegun;
         if (m_noticeLoading)
             return;
@@ -33,6 +35,7 @@ BrowserPane::BrowserPane(QWidget* parent)
             onLoadBegins();
     });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        TracePane("load finished");
         if (m_noticeLoading) {
             m_noticeLoading = false;
             m_noticeShown = true;
@@ -66,6 +69,13 @@ BrowserPane::BrowserPane(QWidget* parent)
         [this](const QString& title) { setAccessibleName(title.left(kMaxSpokenTitle)); });
     AllowFullscreen(this);
     AllowPageZoom(this);
+    TracePane("made");
+}
+
+void BrowserPane::TracePane(const char* step) const
+{
+    if (StartupTraced())
+        TraceStartup(qPrintable(objectName() + u' ' + QLatin1StringView(step)));
 }
 
 QString BrowserPane::BlankAddress() { return u" "_s; }
@@ -144,6 +154,7 @@ void BrowserPane::Navigate()
     m_urlBeforeWrite = url();
     m_awaitingNavigation = true;
     m_loadingUrl = m_writtenUrl;
+    TracePane("navigates");
     setUrl(m_writtenUrl);
 }
 

@@ -52,6 +52,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // One step of the pane's pages on the start-up timeline, under its control name.
+    void TracePane(const char* step) const;
     void Write(const QString& address);
     void Navigate();
     // Lets the page go only to addresses a pane may show; nothing refused is handed elsewhere.
