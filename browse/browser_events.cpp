@@ -15,10 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-static std::function<void()> g_filmPageLoaded;
-
-void SetFilmPageLoadedAction(std::function<void()> action) { g_filmPageLoaded = std::move(action); }
-
 static void SetVisible(QWidget* control, bool visible)
 {
     if (control)
@@ -43,7 +39,7 @@ void OnMainPaneLoadBegin()
     HookMainWindowMenus();
 }
 
-void OnMainPaneLoadComplete()
+void OnMainPaneLoadComplete(const FilmPageLoaded& filmPageLoaded)
 {
     if (!MainWindow())
         return;
@@ -56,8 +52,8 @@ void OnMainPaneLoadComplete()
     // a name of nothing, or of an error page.
     const BrowserPane* pane = MainPane();
     if (address.contains(u"detail1"_s) && pane && pane->LastLoadSucceeded()) {
-        if (g_filmPageLoaded)
-            g_filmPageLoaded();
+        if (filmPageLoaded)
+            filmPageLoaded(address);
     }
     SetVisible(LoadingMask(), false);
     SetVisible(AnnouncementLabel(), true);

@@ -7,7 +7,6 @@
 #include "library/library_lock.h"
 #include "library/library_paths.h"
 #include "library/library_schema.h"
-#include "library/main_pane_access.h"
 #include "library/recordset.h"
 #include "library/side_panels.h"
 #include "library/unclean_names.h"
@@ -104,7 +103,7 @@ void AddFavourite(const QString& name, const QString& address)
 
 } // namespace
 
-void AddToFavourites()
+void AddToFavourites(const QString& mainPaneAddress)
 {
     {
         const std::lock_guard lock(LibraryLock);
@@ -119,7 +118,7 @@ void AddToFavourites()
     // No film page has given a title yet (a synopsis page reached first): the page now in the
     // pane names the favourite, fetched as the history fetches it, off this thread. A page that
     // gives no name adds nothing: a nameless favourite could be neither seen nor opened.
-    const QString address = AddressInMainPane();
+    const QString address = mainPaneAddress;
     const QPointer<Form> window = MainWindow();
     if (address.trimmed().isEmpty() || !window)
         return;

@@ -6,7 +6,6 @@
 #include "library/library_controls.h"
 #include "library/library_lock.h"
 #include "library/library_paths.h"
-#include "library/main_pane_access.h"
 #include "library/recordset.h"
 #include "library/side_panels.h"
 #include "ui/form.h"
@@ -55,10 +54,6 @@ QString FetchPageTitleOf(const QString& address)
     return title;
 }
 
-QString FetchPageTitle() { return FetchPageTitleOf(OnUiThread(AddressInMainPane)); }
-
-void AddToHistory() { StartWorker(RecordHistoryEntry); }
-
 void RecordHistoryEntryOf(const QString& address)
 {
     // The download and the UI-thread read come first: a holder of LibraryLock never waits for the
@@ -83,14 +78,9 @@ void RecordHistoryEntryOf(const QString& address)
         PostToUiThread([id, title] { ShowRecordedHistoryRow(id, title); });
 }
 
-// The pane may have moved on by the time a worker could look: the address is read once, and the
-// title downloaded and the row written are both of that one address.
-void RecordHistoryEntry() { RecordHistoryEntryOf(OnUiThread(AddressInMainPane)); }
-
-void StartFilmPageThreads()
+// The pane may have moved on by the time the worker runs: the title downloaded and the row
+// written are both of the one address the caller had in hand.
+void AddToHistory(const QString& address)
 {
-    // Read here, on the UI thread within the load-complete handler: the page that qualified. The
-    // recorder's own title download also sets the current page title: one download, not two.
-    const QString address = AddressInMainPane();
     StartWorker([address] { RecordHistoryEntryOf(address); });
 }

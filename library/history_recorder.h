@@ -10,11 +10,6 @@
 // it was, when the page gives no name (a failed download, an error status, a blank title). Worker
 // threads only: blocks on the network.
 QString FetchPageTitleOf(const QString& address);
-// FetchPageTitleOf the main pane's address, read once on the UI thread. Worker threads only.
-QString FetchPageTitle();
-
-// Starts RecordHistoryEntry on a new thread and returns at once. Any thread.
-void AddToHistory();
 
 // Fetches the title of the page at address, then, holding LibraryLock for the database steps
 // only, writes the history row (title, address) on the main window's 历史数据库连接 and 记录集:
@@ -23,10 +18,8 @@ void AddToHistory();
 // the history panel's list if it is open. Nothing happens when the main window is gone or the
 // file cannot be used, and nothing is shown. Worker threads only.
 void RecordHistoryEntryOf(const QString& address);
-// RecordHistoryEntryOf the main pane's address, read once on the UI thread. Worker threads only.
-void RecordHistoryEntry();
 
-// What a film detail page that has loaded in the main pane sets going: with the main pane's
-// address read now, RecordHistoryEntryOf on a new thread, whose one download of the page gives
-// both CurrentPageTitle and the history row; returns at once. UI thread.
-void StartFilmPageThreads();
+// Starts RecordHistoryEntryOf(address) on a new thread and returns at once: what a film page
+// that has loaded in the main pane sets going, and the history menu item. Its one download of
+// the page gives both CurrentPageTitle and the history row. Any thread.
+void AddToHistory(const QString& address);

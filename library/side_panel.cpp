@@ -3,9 +3,9 @@
 
 #include "library/library_paths.h"
 #include "library/library_schema.h"
-#include "library/main_pane_access.h"
 #include "library/panel_dock.h"
 #include "library/panel_list_model.h"
+#include "library/side_panel_requests.h"
 #include "ui/form.h"
 #include "ui/image_button.h"
 #include "ui/list_box.h"
@@ -195,7 +195,7 @@ void OpenSidePanelEntry(const SidePanel& panel)
     c.recordset->Run(panel.nameQuery, c.list->ItemText(selected));
     QString address;
     c.recordset->ReadField(UrlField(), address);
-    ShowInMainPane(address);
+    emit SidePanelRequests::Instance().OpenInMainPane(address);
     CloseBoth(c);
 }
 

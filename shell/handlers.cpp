@@ -8,10 +8,11 @@
 #include "library/favourites.h"
 #include "library/history_recorder.h"
 #include "library/library_controls.h"
-#include "library/main_pane_access.h"
+#include "library/side_panel_requests.h"
 #include "library/side_panels.h"
 #include "shell/chrome.h"
 #include "shell/main_window.h"
+#include "ui/form.h"
 #include "ui/window_loader.h"
 
 using namespace Qt::StringLiterals;
@@ -32,7 +33,8 @@ const Handlers& MainWindowHandlers()
             { u"OnSearchBoxLostFocus"_s, OnSearchBoxLostFocus },
             { u"OnSearchButtonMouseDown"_s, OnSearchButtonMouseDown },
             { u"OnMainPaneLoadBegin"_s, OnMainPaneLoadBegin },
-            { u"OnMainPaneLoadComplete"_s, OnMainPaneLoadComplete },
+            // A film page that loaded goes to the history with the address it loaded at.
+            { u"OnMainPaneLoadComplete"_s, [] { OnMainPaneLoadComplete(AddToHistory); } },
             { u"OnPlayPaneLoadBegin"_s, OnPlayPaneLoadBegin },
             { u"OnPlayPaneLoadComplete"_s, OnPlayPaneLoadComplete },
             { u"GoForward"_s, GoForward },
@@ -45,8 +47,8 @@ const Handlers& MainWindowHandlers()
             { u"OnCopyrightLabelMouseDown"_s, OnCopyrightLabelMouseDown },
             { u"ShowHistoryPanel"_s, ShowHistoryPanel },
             { u"ShowFavouritesPanel"_s, ShowFavouritesPanel },
-            { u"AddToFavourites"_s, AddToFavourites },
-            { u"AddToHistory"_s, AddToHistory },
+            { u"AddToFavourites"_s, [] { AddToFavourites(MainPaneAddress()); } },
+            { u"AddToHistory"_s, [] { AddToHistory(MainPaneAddress()); } },
         };
         h.keyDown = { { u"OnSearchBoxKeyDown"_s, OnSearchBoxKeyDown } };
         h.newWindow = { { u"OnMainPaneNewWindow"_s, OnMainPaneNewWindow } };
@@ -66,15 +68,20 @@ const WindowNeeds& MainWindowAllNeeds()
     return needs;
 }
 
-void LinkLibraryToMainPane()
+void LinkLibraryToMainPane(Form* window)
 {
-    SetMainPaneAccess({ .address = MainPaneAddress, .open = OpenInMainPane });
+    // Bound to the window: a panel left over from a window that is gone opens nothing.
+    if (window)
+        QObject::connect(&SidePanelRequests::Instance(), &SidePanelRequests::OpenInMainPane, window,
+            OpenInMainPane);
 }
 
 void LoadMainWindow()
 {
     RegisterLibraryControlKinds();
-    SetFilmPageLoadedAction(StartFilmPageThreads);
-    LinkLibraryToMainPane();
-    LoadWindow(u"main"_s, MainWindowHandlers(), MainWindowAllNeeds());
+    // A window that was there already is linked already.
+    const bool loaded = MainWindow();
+    Form* window = LoadWindow(u"main"_s, MainWindowHandlers(), MainWindowAllNeeds());
+    if (!loaded)
+        LinkLibraryToMainPane(window);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The handlers the main window's definition binds by name.
 
+class Form;
 struct Handlers;
 struct WindowNeeds;
 
 const Handlers& MainWindowHandlers();
 // What the code reaches in the main window by name, browsing's and the library's.
 const WindowNeeds& MainWindowAllNeeds();
-// Gives the library the main pane's address and the way to open an address there. UI thread.
-void LinkLibraryToMainPane();
+// Sends the side panels' double-clicked entries to window's main pane, for as long as the window
+// lives. Once per main window; UI thread.
+void LinkLibraryToMainPane(Form* window);
 // Loads and shows the main window; its created event runs the start-up. UI thread.
 void LoadMainWindow();

@@ -6,7 +6,6 @@
 #include "library/history_row.h"
 #include "library/library_controls.h"
 #include "library/library_schema.h"
-#include "library/main_pane_access.h"
 #include "library/recordset.h"
 #include "library/sqlite.h"
 #include "ui/form.h"
@@ -231,7 +230,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QuietUnboundHandlers();
     RegisterLibraryControlKinds();
-    SetMainPaneAccess({ .address = [] { return QString(); }, .open = [](const QString&) {} });
 
     std::array<Library, kSizes.size()> libraries;
     for (size_t i = 0; i < kSizes.size(); ++i) {

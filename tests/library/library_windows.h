@@ -19,15 +19,23 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+
 // The main window's handlers: the library's own, every other name the definition binds as a
-// handler that does nothing.
-inline Handlers MainWindowLibraryHandlers(const WindowDef& def)
+// handler that does nothing. The menu items are given mainPaneAddress's answer as the program's
+// table gives them the main pane's address; without it, the empty address.
+inline Handlers MainWindowLibraryHandlers(
+    const WindowDef& def, std::function<QString()> mainPaneAddress = {})
 {
+    if (!mainPaneAddress)
+        mainPaneAddress = [] { return QString(); };
     Handlers h = InertHandlers(def);
     h.actions[QStringLiteral("ShowHistoryPanel")] = ShowHistoryPanel;
     h.actions[QStringLiteral("ShowFavouritesPanel")] = ShowFavouritesPanel;
-    h.actions[QStringLiteral("AddToFavourites")] = AddToFavourites;
-    h.actions[QStringLiteral("AddToHistory")] = AddToHistory;
+    h.actions[QStringLiteral("AddToFavourites")]
+        = [mainPaneAddress] { AddToFavourites(mainPaneAddress()); };
+    h.actions[QStringLiteral("AddToHistory")]
+        = [mainPaneAddress] { AddToHistory(mainPaneAddress()); };
     return h;
 }
 

@@ -1,5 +1,6 @@
 // The library with the real main window and its browser panes: titles fetched from the page in
 // the main pane, recorder threads writing the history, and entries opened in the main pane.
+#include "browse/main_window_controls.h"
 #include "browse/panes.h"
 #include "change_runtime_settings.h"
 #include "fixture_server.h"
@@ -12,6 +13,7 @@
 #include "shell/handlers.h"
 #include "ui/browser_pane.h"
 #include "ui/program_directory.h"
+#include "ui/ui_thread.h"
 #include "web_engine_setup.h"
 
 #include <QSet>
@@ -47,12 +49,13 @@ QByteArray Utf8FilmPage(const QString& title)
         + "</title></head><body>film</body></html>";
 }
 
-// Runs RecordHistoryEntry on a thread of its own; the flag says when it has returned.
+// Runs RecordHistoryEntryOf on a thread of its own, for the main pane's address read on the UI
+// thread once that thread begins; the flag says when it has returned.
 std::shared_ptr<std::atomic<bool>> StartRecorder()
 {
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread([done] {
-        RecordHistoryEntry();
+        RecordHistoryEntryOf(OnUiThread(MainPaneAddress));
         *done = true;
     }).detach();
     return done;
@@ -61,7 +64,9 @@ std::shared_ptr<std::atomic<bool>> StartRecorder()
 std::shared_ptr<std::atomic<QString*>> StartTitleFetch()
 {
     auto title = std::make_shared<std::atomic<QString*>>(nullptr);
-    std::thread([title] { *title = new QString(FetchPageTitle()); }).detach();
+    std::thread([title] {
+        *title = new QString(FetchPageTitleOf(OnUiThread(MainPaneAddress)));
+    }).detach();
     return title;
 }
 
@@ -173,8 +178,9 @@ private slots:
         Serve(u"/detail1/片7.html"_s, FilmPage(u"片七"_s));
 
         RegisterLibraryControlKinds();
-        LinkLibraryToMainPane();
-        m_main = LoadWindow(u"main"_s, MainWindowLibraryHandlers(BuiltInDefinition(u"main"_s)));
+        m_main = LoadWindow(
+            u"main"_s, MainWindowLibraryHandlers(BuiltInDefinition(u"main"_s), MainPaneAddress));
+        LinkLibraryToMainPane(m_main);
         QVERIFY(m_main);
         QVERIFY(MainPane());
     }
@@ -290,7 +296,7 @@ private slots:
     void AddsToHistory()
     {
         QVERIFY(LoadInMainPane(Page(5)));
-        AddToHistory();
+        AddToHistory(MainPaneAddress());
         QTRY_COMPARE_WITH_TIMEOUT(TableRows(File(), "历史记录"),
             QStringList { u"片5 @ "_s + Page(5) }, kRecorderTimeoutMs);
     }
@@ -316,7 +322,7 @@ private slots:
         for (int i = 0; i < kPages; ++i) {
             MainPane()->SetAddress(Page(i % 10));
             std::thread([finished] {
-                RecordHistoryEntry();
+                RecordHistoryEntryOf(OnUiThread(MainPaneAddress));
                 ++*finished;
             }).detach();
             QCoreApplication::processEvents();
@@ -396,7 +402,7 @@ private slots:
         ShutGate();
         std::shared_ptr<std::atomic<bool>> recorded;
         if (filmPageThreads)
-            StartFilmPageThreads(); // as the load-complete handler does, on this thread
+            AddToHistory(MainPaneAddress()); // as the load-complete handler does, on this thread
         else
             recorded = StartRecorder();
         // One download of the page, whichever started it: the title and the row share it.

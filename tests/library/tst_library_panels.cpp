@@ -6,7 +6,7 @@
 #include "library/library_controls.h"
 #include "library/library_lock.h"
 #include "library/library_schema.h"
-#include "library/main_pane_access.h"
+#include "library/side_panel_requests.h"
 #include "library/sqlite.h"
 #include "library_windows.h"
 #include "remote/gbk.h"
@@ -152,14 +152,14 @@ private slots:
         window->move(40, 30);
         SetCurrentPageTitle({});
         m_opened.clear();
-        SetMainPaneAccess({ .address = [] { return QString(); },
-            .open = [this](const QString& address) { m_opened << address; } });
+        // What the program links to its main pane, noted here.
+        connect(&SidePanelRequests::Instance(), &SidePanelRequests::OpenInMainPane, window,
+            [this](const QString& address) { m_opened << address; });
     }
 
     void cleanup()
     {
         DestroyWindows();
-        SetMainPaneAccess({});
         SetRuntimeSettings({});
         m_directory.reset();
     }
