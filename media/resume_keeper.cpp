@@ -56,6 +56,7 @@ void ResumeKeeper::OnReported(const QString& event)
         m_decided = false;
         m_kept.reset();
         m_seekElement = -1;
+        m_noticeWaits = false;
         m_sinceWrite.start();
         // The same position said twice is skipped within one showing only: the file may have
         // changed since the film was last here.
@@ -77,6 +78,7 @@ void ResumeKeeper::OnReported(const QString& event)
     }
     TryResume();
     FollowSeek(event);
+    ShowNoticeWhenFilmShows();
     // A film not yet played (while its advertisement plays) has nothing to keep.
     const VideoElement* film = Film();
     if (!film || !film->playedOrder || m_seekElement >= 0)
@@ -104,8 +106,9 @@ void ResumeKeeper::FollowSeek(const QString& event)
     const bool there = position >= m_seekTarget - 1 && position < m_seekTarget + 10;
     if (event == u"seeked"_s && there) {
         m_seekElement = -1;
-        if (BrowserPane* pane = m_video->Pane())
-            ShowResumeNotice(pane, ResumeNoticeText(m_seekTarget));
+        // A stream's player takes the seek while its advertisement still plays: said then, the
+        // notice would be gone before the film shows.
+        m_noticeWaits = true;
         return;
     }
     // Its player put it back while attaching its source: once more, a few times at most.
@@ -117,6 +120,30 @@ void ResumeKeeper::FollowSeek(const QString& event)
         else
             m_seekElement = -1;
     }
+}
+
+void ResumeKeeper::ShowNoticeWhenFilmShows()
+{
+    if (!m_noticeWaits)
+        return;
+    const VideoElement* film = nullptr;
+    bool otherPlays = false;
+    for (const VideoElement& e : m_video->Elements()) {
+        if (e.document == m_seekDocument && e.element == m_noticeElement)
+            film = &e;
+        else if (e.Playing())
+            otherPlays = true;
+    }
+    // The film went before it showed: there is nothing to say.
+    if (!film) {
+        m_noticeWaits = false;
+        return;
+    }
+    if (!film->Playing() && otherPlays)
+        return;
+    m_noticeWaits = false;
+    if (BrowserPane* pane = m_video->Pane())
+        ShowResumeNotice(pane, ResumeNoticeText(m_seekTarget));
 }
 
 void ResumeKeeper::OnKeptPosition(quint64 generation, std::optional<double> kept)
@@ -142,6 +169,7 @@ void ResumeKeeper::TryResume()
         // The notice waits until the film stands there.
         m_seekDocument = film->document;
         m_seekElement = film->element;
+        m_noticeElement = film->element;
         m_seekTarget = *target;
         m_seeksLeft = 3;
         m_video->SeekElement(*film, *target);

@@ -31,6 +31,9 @@ private:
     // The film's position once its seek to the kept position took, or a new seek if the player
     // took it back meanwhile (a stream's player may, as it attaches).
     void FollowSeek(const QString& event);
+    // Once the seek took: the notice, as soon as no other video (an advertisement) plays in the
+    // film's place.
+    void ShowNoticeWhenFilmShows();
     void OnKeptPosition(quint64 generation, std::optional<double> kept);
     void TryResume();
     void Save(const QString& address, double seconds);
@@ -48,6 +51,9 @@ private:
     int m_seekElement = -1;
     double m_seekTarget = -1;
     int m_seeksLeft = 0;
+    // The seek took and the notice has not been shown yet; m_noticeElement of m_seekDocument.
+    bool m_noticeWaits = false;
+    int m_noticeElement = -1;
     QElapsedTimer m_sinceWrite;
     // A page's events are the page's to send: however many pauses it fires, the library gets
     // a bounded number of writes, and the last position still lands.

@@ -595,6 +595,12 @@ void TestMediaPlayer::FilmContinuesWhereLeft()
             (notice = PlayPane()->findChild<QLabel*>(u"窗格提示"_s)) && notice->isVisible(),
             kPageTimeout);
         QCOMPARE(notice->text(), ResumeNoticeText(pausedAt - 5));
+        // Over the film, not over the advertisement before it (gone again before the film).
+        if (page == u"pre-roll"_s)
+            QVERIFY(RunScriptAndWait(
+                PlayPane()->page(), u"window.playerState && !window.playerState.ad"_s, kPageTimeout)
+                        .value_or(false)
+                        .toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
     } else {
         QCOMPARE(decided.at(0).at(0).toDouble(), -1.0);
