@@ -1,7 +1,7 @@
 #pragma once
-// The main window's controls and menus as the code reaches them: the one place that knows their
-// layout names. All UI thread; a control accessor gives nullptr while the main window or the
-// control is gone.
+// The main window's controls and menus as the code reaches them, by the names of
+// ui/main_window_names.h. All UI thread; a control accessor gives nullptr while the main window
+// or the control is gone.
 
 #include <QString>
 
@@ -14,7 +14,6 @@ class QAction;
 class QPoint;
 class QWidget;
 class TransparentLabel;
-struct WindowNeeds;
 
 BrowserPane* MainPane();
 BrowserPane* PlayPane();
@@ -42,7 +41,3 @@ QAction* PopupPlayPaneMenuAt(const QPoint& screenPosition);
 
 // The main pane's address; empty while the pane is gone.
 QString MainPaneAddress();
-
-// Every control and menu above with its kind: loading the main window checks them against its
-// definition.
-const WindowNeeds& MainWindowNeeds();

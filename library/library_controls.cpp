@@ -4,6 +4,7 @@
 #include "library/library_lock.h"
 #include "library/recordset.h"
 #include "ui/form.h"
+#include "ui/main_window_names.h"
 #include "ui/window_loader.h"
 
 #include <mutex>
@@ -11,11 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kDatabaseConnection = u"database connection"_s;
-const QString kFavouritesConnection = u"数据库"_s;
-const QString kHistoryConnection = u"历史数据库连接"_s;
-const QString kRecordset = u"记录集"_s;
-
 template <class Kind> Kind* MainWindowControl(const QString& name)
 {
     Form* window = MainWindow();
@@ -63,7 +59,7 @@ void GuardControlsOf(Form* window)
 
 void RegisterLibraryControlKinds()
 {
-    RegisterControlKind(kDatabaseConnection, [](Form* window) -> QObject* {
+    RegisterControlKind(u"database connection"_s, [](Form* window) -> QObject* {
         GuardControlsOf(window);
         return new DatabaseConnection(window);
     });
@@ -81,23 +77,15 @@ std::shared_ptr<const LibraryControlsLife> LibraryControlsLifeOf(const Form* win
 
 DatabaseConnection* FavouritesConnection()
 {
-    return MainWindowControl<DatabaseConnection>(kFavouritesConnection);
+    return MainWindowControl<DatabaseConnection>(MainWindowNames().favouritesConnection);
 }
 DatabaseConnection* HistoryConnection()
 {
-    return MainWindowControl<DatabaseConnection>(kHistoryConnection);
+    return MainWindowControl<DatabaseConnection>(MainWindowNames().historyConnection);
 }
-Recordset* MainWindowRecordset() { return MainWindowControl<Recordset>(kRecordset); }
-
-const WindowNeeds& MainWindowLibraryNeeds()
+Recordset* MainWindowRecordset()
 {
-    static const WindowNeeds needs { .controls = {
-                                         { kFavouritesConnection, kDatabaseConnection },
-                                         { kHistoryConnection, kDatabaseConnection },
-                                         { kRecordset, u"recordset"_s },
-                                     },
-        .menuItems = {} };
-    return needs;
+    return MainWindowControl<Recordset>(MainWindowNames().recordset);
 }
 
 #include "library_controls.moc"

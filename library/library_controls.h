@@ -7,7 +7,6 @@
 class DatabaseConnection;
 class Form;
 class Recordset;
-struct WindowNeeds;
 
 // Registers the kinds "database connection" and "recordset": each window gets its own
 // DatabaseConnection and Recordset, named as in its layout. UI thread, before any window loads.
@@ -24,11 +23,9 @@ struct LibraryControlsLife {
 // such controls. UI thread.
 std::shared_ptr<const LibraryControlsLife> LibraryControlsLifeOf(const Form* window);
 
-// The main window's database controls, by the layout names only this file knows: the favourites
+// The main window's database controls, by the names of ui/main_window_names.h: the favourites
 // add's connection, the recorder's, and the recordset both use. nullptr while the main window or
 // the control is gone. UI thread.
 DatabaseConnection* FavouritesConnection();
 DatabaseConnection* HistoryConnection();
 Recordset* MainWindowRecordset();
-// Those controls with their kinds: loading the main window checks them against its definition.
-const WindowNeeds& MainWindowLibraryNeeds();

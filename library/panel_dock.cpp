@@ -17,20 +17,20 @@ namespace {
 // rests the panel's tick while both hold still.
 class PanelDock : public QObject {
 public:
-    explicit PanelDock(Form* panel)
+    PanelDock(Form* panel, const QString& tickName)
         : QObject(panel)
         , m_panel(panel)
-        , m_tick(panel->Get<QTimer>(PanelDockTickName()))
+        , m_tick(panel->Get<QTimer>(tickName))
     {
         Docks().insert(panel, this);
         m_panel->installEventFilter(this);
     }
     ~PanelDock() override { Docks().remove(m_panel); }
 
-    static PanelDock* Of(Form* panel)
+    static PanelDock* Of(Form* panel, const QString& tickName)
     {
         PanelDock* dock = Docks().value(panel);
-        return dock ? dock : new PanelDock(panel);
+        return dock ? dock : new PanelDock(panel, tickName);
     }
 
     static bool IsAway(const Form* panel)
@@ -147,12 +147,10 @@ private:
 
 } // namespace
 
-QString PanelDockTickName() { return u"时钟1"_s; }
-
-void DockPanel(Form* panel)
+void DockPanel(Form* panel, const QString& tickName)
 {
     if (panel)
-        PanelDock::Of(panel)->Follow();
+        PanelDock::Of(panel, tickName)->Follow();
 }
 
 bool PanelAwayWithMainWindow(const Form* panel) { return panel && PanelDock::IsAway(panel); }

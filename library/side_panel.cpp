@@ -34,12 +34,12 @@ struct PanelControls {
 PanelControls ControlsOf(const SidePanel& panel)
 {
     PanelControls c;
-    c.window = FindWindow(panel.window);
+    c.window = FindWindow(panel.names.window);
     if (!c.window)
         return {};
-    c.connection = c.window->Get<DatabaseConnection>(panel.connection);
-    c.recordset = c.window->Get<Recordset>(panel.recordset);
-    c.list = c.window->Get<ListBox>(panel.list);
+    c.connection = c.window->Get<DatabaseConnection>(panel.names.connection);
+    c.recordset = c.window->Get<Recordset>(panel.names.recordset);
+    c.list = c.window->Get<ListBox>(panel.names.list);
     return c ? c : PanelControls {};
 }
 
@@ -84,17 +84,6 @@ PanelListModel* ListModelOf(const SidePanel& panel, const PanelControls& c)
 
 const QString kUnusableFile = u"连接数据库失败"_s;
 
-WindowNeeds NeedsOf(const SidePanel& panel)
-{
-    return { .controls = {
-                 { panel.connection, u"database connection"_s },
-                 { panel.recordset, u"recordset"_s },
-                 { panel.list, u"list box"_s },
-                 { PanelDockTickName(), u"timer"_s },
-             },
-        .menuItems = {} };
-}
-
 } // namespace
 
 Handlers SidePanelHandlers(const SidePanel& panel)
@@ -103,7 +92,8 @@ Handlers SidePanelHandlers(const SidePanel& panel)
     const SidePanelHandlerNames& names = panel.handlerNames;
     h.actions = {
         { names.created, [&panel] { RefreshSidePanel(panel); } },
-        { u"DockPanel"_s, [&panel] { DockPanel(FindWindow(panel.window)); } },
+        { u"DockPanel"_s,
+            [&panel] { DockPanel(FindWindow(panel.names.window), panel.names.tick); } },
         { names.open, [&panel] { OpenSidePanelEntry(panel); } },
         { names.clear, [&panel] { ClearSidePanel(panel); } },
         { names.deleteOne, [&panel] { DeleteSidePanelEntry(panel); } },
@@ -117,7 +107,7 @@ void ShowSidePanel(const SidePanel& panel, const Handlers& handlers)
     // Opened from the keyboard (the focus is on the tab that opens it), the panel takes the focus,
     // so Tab goes on inside it; a click leaves the focus where it was.
     const bool fromKeyboard = qobject_cast<ImageButton*>(QApplication::focusWidget()) != nullptr;
-    const QPointer<Form> window = LoadWindow(panel.window, handlers, NeedsOf(panel));
+    const QPointer<Form> window = LoadWindow(panel.names.window, handlers);
     if (!window)
         return;
     window->show();
@@ -129,16 +119,16 @@ void ShowSidePanel(const SidePanel& panel, const Handlers& handlers)
 
 void RefreshSidePanel(const SidePanel& panel)
 {
-    Form* window = FindWindow(panel.window);
+    Form* window = FindWindow(panel.names.window);
     if (!window)
         return;
-    DockPanel(window);
+    DockPanel(window, panel.names.tick);
     LoadSidePanelList(panel);
 }
 
 void RefreshSidePanelIfVisible(const SidePanel& panel)
 {
-    const Form* window = FindWindow(panel.window);
+    const Form* window = FindWindow(panel.names.window);
     // A panel away with the minimised main window is still open: it comes back up to date.
     if (window && (window->isVisible() || PanelAwayWithMainWindow(window)))
         RefreshSidePanel(panel);
@@ -246,7 +236,7 @@ void DeleteSidePanelEntry(const SidePanel& panel)
 
 void CloseSidePanel(const SidePanel& panel)
 {
-    Form* window = FindWindow(panel.window);
+    Form* window = FindWindow(panel.names.window);
     if (!window)
         return;
     // The keys go back to the main window, not to whichever window the desktop picks.

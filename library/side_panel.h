@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/recordset.h"
+#include "ui/side_panel_names.h"
 #include "ui/window_loader.h"
 
 #include <QString>
@@ -15,12 +16,10 @@ struct SidePanelHandlerNames {
     QString close;
 };
 
-// One panel: its window definition, its controls by layout name, its statements and texts.
+// One panel: its window definition and controls by the names of its names file, its statements
+// and texts.
 struct SidePanel {
-    QString window;
-    QString connection;
-    QString recordset;
-    QString list;
+    SidePanelNameTable names;
     LibraryStatement page; // a page of the list, in its order
     bool newestFirst;
     LibraryStatement clear;

@@ -1,5 +1,5 @@
-// The history and favourites panels: the one side panel with each one's controls, statements,
-// texts and handler names.
+// The history and favourites panels: the one side panel with each one's names (from its names
+// file in ui/), statements, texts and handler names.
 #include "library/side_panels.h"
 
 #include "library/side_panel.h"
@@ -9,17 +9,14 @@ using namespace Qt::StringLiterals;
 namespace {
 using enum LibraryStatement;
 
-// window, connection, recordset, list; a page of the list, whether newest first, clear, name
-// query, name delete; placeholder, whether an unreadable list is reported; handlers for created,
-// open, clear, delete one, close.
-const SidePanel kHistory { u"history panel"_s, u"历史记录数据库"_s, u"历史记录记录集"_s,
-    u"历史记录列表框"_s, HistoryPage, true, HistoryClear, HistoryNameQuery, HistoryNameDelete,
-    u"您还没有任何查看电影"_s, true,
+// names; a page of the list, whether newest first, clear, name query, name delete; placeholder,
+// whether an unreadable list is reported; handlers for created, open, clear, delete one, close.
+const SidePanel kHistory { HistoryPanelNames(), HistoryPage, true, HistoryClear, HistoryNameQuery,
+    HistoryNameDelete, u"您还没有任何查看电影"_s, true,
     { u"RefreshHistoryPanel"_s, u"OpenHistoryEntry"_s, u"ClearHistory"_s, u"DeleteHistoryEntry"_s,
         u"CloseHistoryPanel"_s } };
-const SidePanel kFavourites { u"favourites panel"_s, u"收藏数据库"_s, u"收藏记录集"_s,
-    u"我的收藏列表框"_s, FavouritesPage, false, FavouritesClear, FavouritesNameQuery,
-    FavouritesNameDelete, u"您还没有任何收藏"_s, false,
+const SidePanel kFavourites { FavouritesPanelNames(), FavouritesPage, false, FavouritesClear,
+    FavouritesNameQuery, FavouritesNameDelete, u"您还没有任何收藏"_s, false,
     { u"RefreshFavouritesPanel"_s, u"OpenFavourite"_s, u"ClearFavourites"_s, u"DeleteFavourite"_s,
         u"CloseFavouritesPanel"_s } };
 }

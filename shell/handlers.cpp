@@ -57,17 +57,6 @@ const Handlers& MainWindowHandlers()
     return handlers;
 }
 
-const WindowNeeds& MainWindowAllNeeds()
-{
-    static const WindowNeeds needs = [] {
-        WindowNeeds n = MainWindowNeeds();
-        n.controls << MainWindowLibraryNeeds().controls;
-        n.menuItems << MainWindowLibraryNeeds().menuItems;
-        return n;
-    }();
-    return needs;
-}
-
 void LinkLibraryToMainPane(Form* window)
 {
     // Bound to the window: a panel left over from a window that is gone opens nothing.
@@ -81,7 +70,7 @@ void LoadMainWindow()
     RegisterLibraryControlKinds();
     // A window that was there already is linked already.
     const bool loaded = MainWindow();
-    Form* window = LoadWindow(u"main"_s, MainWindowHandlers(), MainWindowAllNeeds());
+    Form* window = LoadWindow(u"main"_s, MainWindowHandlers());
     if (!loaded)
         LinkLibraryToMainPane(window);
 }

@@ -3,11 +3,8 @@
 
 class Form;
 struct Handlers;
-struct WindowNeeds;
 
 const Handlers& MainWindowHandlers();
-// What the code reaches in the main window by name, browsing's and the library's.
-const WindowNeeds& MainWindowAllNeeds();
 // Sends the side panels' double-clicked entries to window's main pane, for as long as the window
 // lives. Once per main window; UI thread.
 void LinkLibraryToMainPane(Form* window);

@@ -4,6 +4,8 @@
 #include "ui/control_kinds.h"
 #include "ui/fonts.h"
 #include "ui/form.h"
+#include "ui/main_window_names.h"
+#include "ui/side_panel_names.h"
 #include "ui/taskbar.h"
 
 #include <QFile>
@@ -164,12 +166,37 @@ static Form* CreateWindow(const WindowDef& definition, const Handlers& handlers)
     return window;
 }
 
-Form* LoadWindow(const QString& definitionName, const Handlers& handlers, const WindowNeeds& needs)
+// A side panel's controls that the library reaches, with their kinds.
+static WindowNeeds SidePanelNeeds(const SidePanelNameTable& names)
+{
+    return { .controls = {
+                 { names.connection, u"database connection"_s },
+                 { names.recordset, u"recordset"_s },
+                 { names.list, u"list box"_s },
+                 { names.tick, u"timer"_s },
+             },
+        .menuItems = {} };
+}
+
+const WindowNeeds& BuiltInWindowNeeds(const QString& definitionName)
+{
+    static const QHash<QString, WindowNeeds> needs {
+        { u"main"_s, MainWindowNeeds() },
+        { HistoryPanelNames().window, SidePanelNeeds(HistoryPanelNames()) },
+        { FavouritesPanelNames().window, SidePanelNeeds(FavouritesPanelNames()) },
+    };
+    static const WindowNeeds none;
+    const auto found = needs.constFind(definitionName);
+    return found == needs.cend() ? none : *found;
+}
+
+Form* LoadWindow(const QString& definitionName, const Handlers& handlers)
 {
     if (Form* existing = FindWindow(definitionName))
         return existing;
     const WindowDef& definition = BuiltInDefinition(definitionName);
-    const QStringList faults = DefinitionFaults(definition, handlers, needs);
+    const QStringList faults
+        = DefinitionFaults(definition, handlers, BuiltInWindowNeeds(definitionName));
     if (!faults.isEmpty())
         qFatal("window definition %s: %s", qPrintable(definitionName),
             qPrintable(faults.join(u"; "_s)));

@@ -45,12 +45,16 @@ QStringList DefinitionFaults(
 void ForEachBinding(const WindowDef& definition,
     const std::function<void(const QString& event, const QString& handler)>& visit);
 
+// What the code reaches by name in a built-in window, from that window's names file
+// (ui/main_window_names.h, ui/side_panel_names.h); nothing for a definition without one. Any
+// thread.
+const WindowNeeds& BuiltInWindowNeeds(const QString& definitionName);
 // Loads a window: creates it from its definition (":/layouts/<name>.layout", spaces as "_")
 // unless it exists, firing its created event, and shows it if it is visible at creation.
-// Gives the existing window unchanged otherwise. A built-in definition with faults ends the
-// program with them, as a malformed one does. UI thread.
-Form* LoadWindow(
-    const QString& definitionName, const Handlers& handlers, const WindowNeeds& needs = {});
+// Gives the existing window unchanged otherwise. The definition is checked against handlers and
+// BuiltInWindowNeeds; one with faults ends the program with them, as a malformed one does. UI
+// thread.
+Form* LoadWindow(const QString& definitionName, const Handlers& handlers);
 // The same from a parsed definition (tests use their own); one with faults loads nothing and
 // gives nullptr, each fault said in a warning.
 Form* LoadWindow(

@@ -5,9 +5,10 @@
 #include "library/library_schema.h"
 #include "library/library_upgrade.h"
 #include "library/sqlite.h"
+#include "source_literals.h"
 
-#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,59 +51,6 @@ QStringList Column(sqlite3* db, const std::string& sql, int column = 0)
             reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
     sqlite3_finalize(statement);
     return values;
-}
-
-// The string literals of a C++ source, comments left out.
-QStringList StringLiterals(const QString& source)
-{
-    QStringList literals;
-    qsizetype i = 0;
-    const qsizetype n = source.size();
-    while (i < n) {
-        const QChar c = source.at(i);
-        if (c == u'/' && i + 1 < n && source.at(i + 1) == u'/') {
-            i = source.indexOf(u'\n', i);
-            if (i < 0)
-                break;
-        } else if (c == u'/' && i + 1 < n && source.at(i + 1) == u'*') {
-            i = source.indexOf(u"*/"_s, i + 2);
-            if (i < 0)
-                break;
-            i += 2;
-        } else if (c == u'\'') {
-            // A character literal; '"' must not start a string.
-            ++i;
-            while (i < n && source.at(i) != u'\'') {
-                if (source.at(i) == u'\\')
-                    ++i;
-                ++i;
-            }
-            ++i;
-        } else if (c == u'R' && i + 1 < n && source.at(i + 1) == u'"') {
-            const qsizetype open = source.indexOf(u'(', i + 2);
-            if (open < 0)
-                break;
-            const QString end = u')' + source.mid(i + 2, open - i - 2) + u'"';
-            const qsizetype close = source.indexOf(end, open);
-            if (close < 0)
-                break;
-            literals << source.mid(open + 1, close - open - 1);
-            i = close + end.size();
-        } else if (c == u'"') {
-            QString literal;
-            ++i;
-            while (i < n && source.at(i) != u'"') {
-                if (source.at(i) == u'\\' && i + 1 < n)
-                    literal += source.at(i++);
-                literal += source.at(i++);
-            }
-            ++i;
-            literals << literal;
-        } else {
-            ++i;
-        }
-    }
-    return literals;
 }
 
 bool IsIdeograph(QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9fff; }
@@ -261,22 +209,16 @@ void TestLibrarySchema::NoOtherSourceSpellsTheShape()
     const QString root = QStringLiteral(TESSIK_SOURCE_DIR);
     QStringList faults;
     int files = 0;
-    for (const QString& folder :
-        { u"library"_s, u"media"_s, u"shell"_s, u"browse"_s, u"ui"_s, u"remote"_s, u"runtime"_s }) {
-        QDirIterator it(root + u'/' + folder, { u"*.cpp"_s, u"*.h"_s }, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (QFileInfo(path).completeBaseName() == u"library_schema"_s)
-                continue;
-            QFile source(path);
-            QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(path));
-            ++files;
-            for (const QString& literal : StringLiterals(QString::fromUtf8(source.readAll()))) {
-                const QString why = ShapeSpelledIn(literal);
-                if (!why.isEmpty())
-                    faults << path.mid(root.size() + 1) + u": \""_s + literal + u"\" "_s + why;
-            }
+    for (const QString& path : ProductSources(root)) {
+        if (QFileInfo(path).completeBaseName() == u"library_schema"_s)
+            continue;
+        QFile source(root + u'/' + path);
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(path));
+        ++files;
+        for (const QString& literal : StringLiterals(QString::fromUtf8(source.readAll()))) {
+            const QString why = ShapeSpelledIn(literal);
+            if (!why.isEmpty())
+                faults << path + u": \""_s + literal + u"\" "_s + why;
         }
     }
     QVERIFY(files > 50);

@@ -33,22 +33,20 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<const Handlers*>("handlers");
-        QTest::addColumn<const WindowNeeds*>("needs");
 
-        static const WindowNeeds none;
-        QTest::newRow("main") << u"main"_s << &MainWindowHandlers() << &MainWindowAllNeeds();
-        QTest::newRow("history panel") << u"history panel"_s << &HistoryPanelHandlers() << &none;
-        QTest::newRow("favourites panel")
-            << u"favourites panel"_s << &FavouritesPanelHandlers() << &none;
+        QTest::newRow("main") << u"main"_s << &MainWindowHandlers();
+        QTest::newRow("history panel") << u"history panel"_s << &HistoryPanelHandlers();
+        QTest::newRow("favourites panel") << u"favourites panel"_s << &FavouritesPanelHandlers();
     }
 
     void BuiltInDefinitionsAgreeWithTheHandlers()
     {
         QFETCH(QString, window);
         QFETCH(const Handlers*, handlers);
-        QFETCH(const WindowNeeds*, needs);
 
-        const QStringList faults = DefinitionFaults(BuiltInDefinition(window), *handlers, *needs);
+        const WindowNeeds& needs = BuiltInWindowNeeds(window);
+        QVERIFY(!needs.controls.isEmpty());
+        const QStringList faults = DefinitionFaults(BuiltInDefinition(window), *handlers, needs);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u" / "_s)));
     }
 
@@ -118,7 +116,7 @@ private slots:
         QCOMPARE(accessor(), nullptr);
         const WindowDef& main = BuiltInDefinition(u"main"_s);
         const std::unique_ptr<Form> window(
-            LoadWindow(main, InertHandlers(main), MainWindowAllNeeds()));
+            LoadWindow(main, InertHandlers(main), BuiltInWindowNeeds(u"main"_s)));
         QVERIFY(window);
         QObject* control = accessor();
         QVERIFY(control);
