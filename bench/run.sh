@@ -3,10 +3,12 @@
 # Xvfb) and ends with one table: each figure beside its baseline, the ratio and its goal.
 # Usage: bench/run.sh [--rounds N] [--quick]
 #   --rounds N  interleaved runs of each program (default 5); --quick: 2 rounds, 5-s CPU stretches
+#               and 10 s of film instead of 60
 # Environment: BUILD_DIR (default build-bench), BENCH_PORT (the loopback port compiled in as the
 # content server, default 8781, kept apart from the demo server's), TESSIK_CMAKE_ARGS,
-# BENCH_STARTUP_ARGS and BENCH_UI_STALL_ARGS (more options for bench_startup and bench_ui_stall,
-# e.g. --engine-flags '...' or --tessik-env NAME=VALUE, for trying a remedy on the program only).
+# BENCH_STARTUP_ARGS, BENCH_UI_STALL_ARGS and BENCH_FILM_ARGS (more options for bench_startup,
+# bench_ui_stall and bench_film, e.g. --engine-flags '...' or --tessik-env NAME=VALUE, for trying a
+# remedy on the program only; bench_film also takes --try LABEL:NAME=VALUE to run it beside).
 # Benchmarks print figures; none of this fails on a timing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,17 +16,18 @@ build=${BUILD_DIR:-build-bench}
 port=${BENCH_PORT:-8781}
 rounds=5
 cpu_seconds=10
+film_seconds=60
 while [ $# -gt 0 ]; do
     case "$1" in
         --rounds) rounds=$2; shift 2 ;;
-        --quick) rounds=2; cpu_seconds=5; shift ;;
+        --quick) rounds=2; cpu_seconds=5; film_seconds=10; shift ;;
         *) echo "usage: bench/run.sh [--rounds N] [--quick]" >&2; exit 2 ;;
     esac
 done
 
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DTESSIK_CONTENT_SERVER="http://127.0.0.1:$port" ${TESSIK_CMAKE_ARGS:-} >/dev/null
-targets=(tessik tessik_data bench_bare_view bench_startup bench_ui_stall bench_hook_lookup bench_page_video
+targets=(tessik tessik_data bench_bare_view bench_startup bench_film bench_ui_stall bench_hook_lookup bench_page_video
     bench_history_recording bench_history_panel bench_web_accessibility)
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >"$build/bench-build.log" 2>&1 \
     || { tail -40 "$build/bench-build.log"; exit 1; }
@@ -57,6 +60,11 @@ echo "== start-up, memory and idle CPU, from outside"
 # shellcheck disable=SC2086
 run "${screen[@]}" "$build/bench/bench_startup" --rounds "$rounds" --cpu-seconds "$cpu_seconds" \
     ${BENCH_STARTUP_ARGS:-}
+echo
+echo "== a film playing: tessik, chromium --app and the floor, 960×540 and 1920×1080 clips"
+# shellcheck disable=SC2086
+run "${screen[@]}" "$build/bench/bench_film" --rounds "$rounds" --cpu-seconds "$film_seconds" \
+    ${BENCH_FILM_ARGS:-}
 
 echo
 echo "== pages shown to a screen reader: loads with the engine's accessibility on and off"

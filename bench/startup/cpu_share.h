@@ -3,12 +3,22 @@
 
 #include "not_measured.h"
 
+#include <QMap>
+#include <QString>
+
 #include <sys/types.h>
 
 namespace StartupBench {
 struct CpuShare {
     double tree = kNone; // percent of one core
     double program = kNone; // the root process alone
+    // Percent of one core by kind of process: "browser" (the root), and Chromium's own process
+    // types ("renderer", "gpu-process", "utility", "zygote"); Qt's engine forks its pages from a
+    // zygote without renaming them, so a zygote's child counts as "renderer".
+    QMap<QString, double> byKind;
+    // Percent of one core by kind of process and thread name ("browser/VizCompositorTh",
+    // "gpu-process/VizCompositorTh"); a process's first thread is "KIND/main", whatever its name.
+    QMap<QString, double> byThread;
 };
 
 // CPU time of a process tree over a stretch of wall time, from every thread's schedstat

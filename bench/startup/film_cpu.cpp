@@ -14,12 +14,16 @@ namespace {
     constexpr QPoint kFilmLink(2 + 400, 28 + 150);
 }
 
+bool StartFilm(QPoint origin, const ContentFixture& fixture)
+{
+    ClickAt(origin + kFilmLink);
+    return WaitFor([&] { return fixture.Requested(u"/site/media/clip.mp4"_s); }, 10000);
+}
+
 void PlayFilm(pid_t root, QPoint origin, const ContentFixture& fixture, const Options& options,
     Sample& sample)
 {
-    ClickAt(origin + kFilmLink);
-    sample.filmPlaying
-        = WaitFor([&] { return fixture.Requested(u"/site/media/clip.mp4"_s); }, 10000);
+    sample.filmPlaying = StartFilm(origin, fixture);
     Pause(3000);
     sample.film = MeasureCpu(root, options.cpuSeconds, options.perProcess);
 }

@@ -10,6 +10,10 @@ class ContentFixture;
 struct Options;
 struct Sample;
 
+// Clicks tessik's home page film link (origin: the main window's place on screen) and waits up
+// to 10 s for the film's clip to be asked for; false if it was not. Serves events meanwhile.
+bool StartFilm(QPoint origin, const ContentFixture& fixture);
+
 // Clicks the home page's film link (origin: the main window's place on screen), waits for the
 // clip to be asked for (sample.filmPlaying) and for playback to settle, then measures the CPU of
 // the whole tree over the film into sample.film. Serves events throughout.

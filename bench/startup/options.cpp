@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -39,10 +40,11 @@ bool ParseOptions(const QStringList& args, Options* options)
             options->tessikEnvironment << next, ++i;
         else {
             std::fprintf(stderr,
-                "usage: bench_startup [--rounds N] [--warmup N] [--settle-ms MS] "
+                "usage: %s [--rounds N] [--warmup N] [--settle-ms MS] "
                 "[--cpu-seconds S] [--engine-flags 'FLAGS for tessik'] [--bare PATH] "
                 "[--program PATH] [--chromium PATH | --no-chromium] [--per-process] "
-                "[--tessik-env NAME=VALUE]...\n");
+                "[--tessik-env NAME=VALUE]...\n",
+                qPrintable(QFileInfo(args.value(0)).fileName()));
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -90,10 +91,18 @@ bool ContentFixture::Listen(quint16 port, QString* error)
 
 QString ContentFixture::Base() const { return u"http://127.0.0.1:%1"_s.arg(m_server.serverPort()); }
 
+void ContentFixture::SetFilm(const QByteArray& page, const QString& clipFile)
+{
+    m_filmPage = page;
+    QFile file(clipFile);
+    m_clip = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void ContentFixture::Reset(const QElapsedTimer* clock)
 {
     m_clock = clock;
     m_firstRequest.clear();
+    m_lastQuery.clear();
 }
 
 double ContentFixture::FirstRequest(const QString& path) const
@@ -111,16 +120,19 @@ void ContentFixture::Serve(QTcpSocket* socket)
             const QByteArray head = buffer->left(end);
             buffer->remove(0, end + 4);
             const QList<QByteArray> words = head.left(head.indexOf("\r\n")).split(' ');
-            const QString path = QString::fromLatin1(words.value(1)).section(u'?', 0, 0);
+            const QString target = QString::fromLatin1(words.value(1));
+            const QString path = target.section(u'?', 0, 0);
             if (m_clock && !m_firstRequest.contains(path))
                 m_firstRequest.insert(path, double(m_clock->nsecsElapsed()) / 1e6);
-            Answer(socket, path);
+            if (target.contains(u'?'))
+                m_lastQuery.insert(path, target.section(u'?', 1));
+            Answer(socket, path, head);
         }
     });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
 }
 
-void ContentFixture::Answer(QTcpSocket* socket, const QString& path)
+void ContentFixture::Answer(QTcpSocket* socket, const QString& path, const QByteArray& head)
 {
     QByteArray body, type = "text/plain; charset=gbk";
     int status = 200;
@@ -139,27 +151,51 @@ void ContentFixture::Answer(QTcpSocket* socket, const QString& path)
         body = news;
         type = "text/html; charset=utf-8";
     } else if (path == u"/site/video1/1.html"_s) {
-        body = FilmPage();
+        if (m_filmPage.isEmpty())
+            SetFilm(FilmPage(), QStringLiteral(BENCH_CLIP));
+        body = m_filmPage;
         type = "text/html; charset=utf-8";
     } else if (path == u"/site/media/clip.mp4"_s) {
-        static const QByteArray clip = [] {
-            QFile file(QStringLiteral(BENCH_CLIP));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        body = clip;
+        if (m_filmPage.isEmpty())
+            SetFilm(FilmPage(), QStringLiteral(BENCH_CLIP));
+        body = m_clip;
         type = "video/mp4";
     } else if (path == u"/done.png"_s || path == u"/loaded.png"_s || path == u"/news-loaded.png"_s
-        || path.startsWith(u"/site/img/"_s)) {
+        || path == u"/film-quality.png"_s || path.startsWith(u"/site/img/"_s)) {
         body = kPixel;
         type = "image/png";
     } else {
         status = 404;
         body = "not found";
     }
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(status)
-        + (status == 200 ? " OK" : " Not Found") + "\r\nContent-Type: " + type
-        + "\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nCache-Control: no-store\r\nConnection: keep-alive\r\n\r\n" + body;
+    // A media element reads a long clip by ranges ("Range: bytes=FIRST-[LAST]").
+    QByteArray range;
+    for (const QByteArray& line : head.split('\n')) {
+        if (line.toLower().startsWith("range: bytes="))
+            range = line.mid(13).trimmed();
+    }
+    QByteArray rangeHeader;
+    if (status == 200 && !range.isEmpty()) {
+        const qint64 size = body.size();
+        const qsizetype dash = range.indexOf('-');
+        const qint64 first = range.left(dash).toLongLong();
+        const QByteArray lastText = dash > 0 ? range.mid(dash + 1) : QByteArray("-");
+        const qint64 last
+            = std::min(size - 1, lastText.isEmpty() ? size - 1 : lastText.toLongLong());
+        if (dash > 0 && first <= last) {
+            status = 206;
+            rangeHeader = "\r\nContent-Range: bytes " + QByteArray::number(first) + '-'
+                + QByteArray::number(last) + '/' + QByteArray::number(size);
+            body = body.mid(first, last - first + 1);
+        }
+    }
+    const QByteArray reason = status == 200 ? " OK"
+        : status == 206                     ? " Partial Content"
+                                            : " Not Found";
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + reason + "\r\nContent-Type: "
+        + type + "\r\nContent-Length: " + QByteArray::number(body.size()) + rangeHeader
+        + "\r\nAccept-Ranges: bytes\r\nCache-Control: no-store\r\nConnection: keep-alive\r\n\r\n"
+        + body;
     socket->write(response);
 }
 
