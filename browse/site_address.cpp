@@ -6,7 +6,9 @@
 #include "remote/gbk.h"
 #include "remote/site_rules.h"
 #include "ui/browser_pane.h"
+#include "ui/form.h"
 #include "ui/ui_thread.h"
+#include "ui/window_loader.h"
 
 #include <future>
 #include <optional>
@@ -14,12 +16,29 @@
 
 using namespace Qt::StringLiterals;
 
-static QString g_siteAddress;
-
-QString SiteAddress() { return g_siteAddress; }
-void SetSiteAddress(const QString& address) { g_siteAddress = address; }
-
 namespace {
+// The site address a main window was given, as a child of that window.
+class KeptSiteAddress : public QObject {
+    Q_OBJECT
+
+public:
+    KeptSiteAddress(Form* window, QString address)
+        : QObject(window)
+        , m_address(std::move(address))
+    {
+    }
+    QString Address() const { return m_address; }
+
+    static KeptSiteAddress* Of(const Form* window)
+    {
+        return window ? window->findChild<KeptSiteAddress*>({}, Qt::FindDirectChildrenOnly)
+                      : nullptr;
+    }
+
+private:
+    const QString m_address;
+};
+
 // The download begun at process start, and the address it was begun for.
 struct EarlyDownload {
     QString address;
@@ -28,6 +47,12 @@ struct EarlyDownload {
 std::optional<EarlyDownload> g_earlyDownload;
 
 QString SiteAddressFile() { return ContentServerBase() + u"/vistor/wangzhi.txt"_s; }
+}
+
+QString SiteAddress()
+{
+    const KeptSiteAddress* kept = KeptSiteAddress::Of(MainWindow());
+    return kept ? kept->Address() : QString();
 }
 
 void StartSiteAddressDownload()
@@ -55,7 +80,14 @@ void FetchSiteAddress()
     // takes longer than a download begun now.
     const QByteArray bytes
         = early && early->address == address ? early->bytes.get() : DownloadBytes(address);
-    g_siteAddress = SiteAddressFromText(DecodeGbk(bytes));
+    const QString site = SiteAddressFromText(DecodeGbk(bytes));
+    Form* window = MainWindow();
+    if (!window)
+        return;
+    delete KeptSiteAddress::Of(window);
+    new KeptSiteAddress(window, site);
     if (BrowserPane* pane = MainPane())
-        pane->SetAddress(g_siteAddress);
+        pane->SetAddress(site);
 }
+
+#include "site_address.moc"

@@ -1,12 +1,15 @@
 #pragma once
 // The video site's address, fetched from the content server once at start-up.
+//
+// It belongs to the main window: FetchSiteAddress, as the window is created, is the one place
+// that writes it, and it goes with the window. The panes, the search and the link checks read it
+// through SiteAddress().
 
 #include <QString>
 
-// The base address of the site, ending in "/" when the server publishes it so; empty until
-// fetched or when the fetch failed. UI thread.
+// The main window's site address, ending in "/" when the server publishes it so; empty before
+// FetchSiteAddress, when the fetch failed, and while there is no main window. UI thread.
 QString SiteAddress();
-void SetSiteAddress(const QString& address);
 
 // Begins downloading the site address file on a thread of its own, for FetchSiteAddress to take.
 // Once, first thing in main(): it needs nothing of Qt.
@@ -18,6 +21,7 @@ void StartSiteAddressDownload();
 QString DownloadSiteAddress();
 
 // Takes the site address (from the download StartSiteAddressDownload began, waiting only for
-// what is left of it, or from one made now), keeps it, and sends the main pane to it. UI thread;
-// blocks for at most the download time-outs.
+// what is left of it, or from one made now), keeps it with the main window, and sends the main
+// pane to it. Nothing is kept while there is no main window. UI thread; blocks for at most the
+// download time-outs.
 void FetchSiteAddress();

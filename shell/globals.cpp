@@ -1,6 +1,5 @@
 #include "shell/globals.h"
 
-#include "browse/site_address.h"
 #include "library/current_page_title.h"
 #include "ui/menu_hook.h"
 
@@ -11,12 +10,10 @@ void ResetGlobals()
     HintThreadHandle = std::stop_source(std::nostopstate);
     HookList.Release();
     SetCurrentPageTitle({});
-    SetSiteAddress({});
 }
 
 void ReleaseGlobals()
 {
     HookList.Release();
     ReleaseCurrentPageTitle();
-    SetSiteAddress({});
 }

@@ -8,6 +8,7 @@
 #include "page_script.h"
 #include "program_fixture.h"
 #include "program_test_main.h"
+#include "remote/gbk.h"
 #include "ui/browser_pane.h"
 
 #include <QApplication>
@@ -141,9 +142,19 @@ void TestOutsideLinks::OnlyWebAddressesLeave()
     QFETCH(QString, paneEndsAt);
 
     const QString siteBefore = SiteAddress();
-    auto restoreSite = qScopeGuard([&] { SetSiteAddress(siteBefore); });
-    if (site != u"-"_s)
-        SetSiteAddress(site);
+    // The program takes another site address as it takes its own: from the content server.
+    const auto useSite = [this](const QString& address) {
+        m_program.server.SetText(u"/vistor/wangzhi.txt"_s, EncodeGbk(address));
+        FetchSiteAddress();
+    };
+    auto restoreSite = qScopeGuard([&] {
+        if (SiteAddress() != siteBefore)
+            useSite(siteBefore);
+    });
+    if (site != u"-"_s) {
+        useSite(site);
+        QCOMPARE(SiteAddress(), site);
+    }
     href = href.contains(u"%1"_s) ? href.arg(m_fixture.Port()) : href;
     m_fixture.OnBody(u"/links"_s, LinkPage(href, newWindow), "text/html; charset=utf-8");
     m_fixture.OnBody(u"/landing"_s, "<html><body>landing</body></html>", "text/html");
