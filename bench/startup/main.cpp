@@ -106,6 +106,7 @@ int main(int argc, char** argv)
             : qPrintable(u"; tessik's engine also given: "_s + options.engineFlags));
     PrintRunHeader();
     SamplesByKind samples;
+    QMap<QString, QList<Sample>> variants;
     for (int i = -options.warmup; i < options.rounds; ++i) {
         for (const Program& program : programs) {
             const bool warm = i < 0;
@@ -115,10 +116,15 @@ int main(int argc, char** argv)
                 continue;
             const Sample s = Run(program, fixture, watcher, options, warm, haveXdotool);
             PrintRunRow(i, program, s, haveXdotool);
-            if (!warm)
+            if (warm)
+                continue;
+            if (program.kind == Kind::TessikVariant)
+                variants[program.label] << s;
+            else
                 samples[program.kind] << s;
         }
     }
     PrintSummary(samples, options, haveXdotool);
+    PrintVariants(samples.value(Kind::Tessik), variants, options);
     return 0;
 }

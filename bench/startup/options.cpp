@@ -38,12 +38,17 @@ bool ParseOptions(const QStringList& args, Options* options)
             options->perProcess = true;
         else if (args[i] == u"--tessik-env"_s)
             options->tessikEnvironment << next, ++i;
+        else if (args[i] == u"--variant"_s && next.section(u':', 0, 0).size() > 0)
+            options->variants << next, ++i;
+        else if (args[i] == u"--only"_s)
+            options->only = next.split(u',', Qt::SkipEmptyParts), ++i;
         else {
             std::fprintf(stderr,
                 "usage: %s [--rounds N] [--warmup N] [--settle-ms MS] "
                 "[--cpu-seconds S] [--engine-flags 'FLAGS for tessik'] [--bare PATH] "
                 "[--program PATH] [--chromium PATH | --no-chromium] [--per-process] "
-                "[--tessik-env NAME=VALUE]...\n",
+                "[--tessik-env NAME=VALUE]... [--variant LABEL:NAME=VALUE[,NAME=VALUE]...]... "
+                "[--only LABEL,...]\n",
                 qPrintable(QFileInfo(args.value(0)).fileName()));
             return false;
         }

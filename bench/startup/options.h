@@ -13,6 +13,10 @@ struct Options {
     QString engineFlags; // more Chromium flags for tessik only, for trying remedies
     bool perProcess = false;
     QStringList tessikEnvironment; // NAME=VALUE for tessik only, for trying remedies
+    // LABEL:NAME=VALUE[,NAME=VALUE…]: one more tessik run a round, with that environment, for
+    // measuring what one part of the program costs beside tessik as it is.
+    QStringList variants;
+    QStringList only; // the labels of the programs to run; empty: all
     QString bareView; // the bare view program
     QString tessik;
     QString chromium; // empty: not installed, or not asked for

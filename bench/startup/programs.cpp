@@ -27,6 +27,12 @@ QList<Program> ProgramsToCompare(const Options& options, const QString& home)
             flags << u"--no-sandbox"_s;
         programs.append({ Kind::Chromium, u"chromium"_s, options.chromium, flags });
     }
+    for (const QString& variant : options.variants) {
+        programs.append({ Kind::TessikVariant, variant.section(u':', 0, 0), options.tessik, {},
+            variant.section(u':', 1).split(u',', Qt::SkipEmptyParts) });
+    }
+    if (!options.only.isEmpty())
+        programs.removeIf([&](const Program& p) { return !options.only.contains(p.label); });
     return programs;
 }
 
@@ -47,7 +53,7 @@ QProcessEnvironment RunEnvironment(
     if (IsTessik(program.kind)) {
         env.remove(u"QT_QUICK_BACKEND"_s);
         env.remove(u"QSG_RHI_BACKEND"_s);
-        for (const QString& setting : options.tessikEnvironment)
+        for (const QString& setting : options.tessikEnvironment + program.environment)
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     }
     if (program.kind == Kind::TessikGl)

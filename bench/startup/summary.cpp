@@ -214,3 +214,28 @@ void PrintSummary(const SamplesByKind& samples, const Options& options, bool hav
     PrintTimerReference(samples.value(Kind::Bare), samples.value(Kind::BareTick));
 }
 }
+
+namespace StartupBench {
+void PrintVariants(const QList<Sample>& tessik, const QMap<QString, QList<Sample>>& variants,
+    const Options& options)
+{
+    if (variants.isEmpty())
+        return;
+    std::printf("\nvariants: footprint (MB, resident pages counted once), median [min–max] of "
+                "%d runs; difference = tessik − variant, what the part left out costs\n",
+        options.rounds);
+    std::printf("%-12s %-22s %-22s %8s %8s  %s\n", "program", "at start", "after the tour",
+        "Δ start", "Δ tour", "environment");
+    const Spread start = Of(tessik, OwnPages), late = Of(tessik, OwnPagesLate);
+    std::printf("%-12s %-22s %-22s %8s %8s\n", "tessik", qPrintable(Cell(start, 1)),
+        qPrintable(Cell(late, 1)), "", "");
+    for (const QString& variant : options.variants) {
+        const QString label = variant.section(u':', 0, 0);
+        const QList<Sample> runs = variants.value(label);
+        const Spread vStart = Of(runs, OwnPages), vLate = Of(runs, OwnPagesLate);
+        std::printf("%-12s %-22s %-22s %8.1f %8.1f  %s\n", qPrintable(label),
+            qPrintable(Cell(vStart, 1)), qPrintable(Cell(vLate, 1)), start.median - vStart.median,
+            late.median - vLate.median, qPrintable(variant.section(u':', 1)));
+    }
+}
+}

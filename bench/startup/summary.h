@@ -21,4 +21,8 @@ void PrintRunRow(int round, const Program& program, const Sample& s, bool checke
 // The comparison, after every round: start-up timing, footprint, the other baselines, CPU, the
 // compositing tessik chose and the timer reference. haveXdotool: the tour and film ran.
 void PrintSummary(const SamplesByKind& samples, const Options& options, bool haveXdotool);
+// Each --variant's footprint at start and after the tour beside tessik's as it is, and the
+// difference: what the part that variant leaves out costs.
+void PrintVariants(const QList<Sample>& tessik, const QMap<QString, QList<Sample>>& variants,
+    const Options& options);
 }
