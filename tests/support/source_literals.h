@@ -23,6 +23,19 @@ inline QStringList ProductSources(const QString& root)
     return paths;
 }
 
+// Whether the character at i stands inside a number: the token it ends starts with a digit.
+inline bool InNumber(const QString& source, qsizetype i)
+{
+    qsizetype start = i;
+    while (start > 0) {
+        const QChar before = source.at(start - 1);
+        if (!before.isLetterOrNumber() && before != u'_' && before != u'\'' && before != u'.')
+            break;
+        --start;
+    }
+    return start < i && source.at(start).isDigit();
+}
+
 // The string literals of a C++ source, comments left out.
 inline QStringList StringLiterals(const QString& source)
 {
@@ -40,6 +53,9 @@ inline QStringList StringLiterals(const QString& source)
             if (i < 0)
                 break;
             i += 2;
+        } else if (c == u'\'' && InNumber(source, i)) {
+            // A digit separator (1'000), not the start of a character literal.
+            ++i;
         } else if (c == u'\'') {
             // A character literal; '"' must not start a string.
             ++i;

@@ -129,6 +129,12 @@ private slots:
         QTest::newRow("in another window's names file")
             << u"ui/favourites_panel_names.cpp"_s << u".list = u\"历史记录列表框\"_s,"_s << true;
         QTest::newRow("a raw string") << u"ui/form.cpp"_s << u"uR\"(播放页右键)\"_s"_s << true;
+        QTest::newRow("after a digit separator")
+            << u"media/library_queue.cpp"_s << u"int k = 1'000; Find(u\"记录集\"_s);"_s << true;
+        QTest::newRow("after a hexadecimal digit separator")
+            << u"media/library_queue.cpp"_s << u"int k = 0xFF'FF; Find(u\"记录集\"_s);"_s << true;
+        QTest::newRow("after a prefixed character literal")
+            << u"ui/labels.cpp"_s << u"c == u'\"'; Find(u\"搜索框\"_s);"_s << true;
         QTest::newRow("after a quote character")
             << u"ui/labels.cpp"_s << u"c == '\"'; Find(u\"搜索框\"_s);"_s << true;
         QTest::newRow("the title text in another file")
