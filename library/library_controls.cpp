@@ -51,7 +51,7 @@ LibraryControlsGuard* GuardOf(const Form* window)
 // closing never has to wait for the lock.
 void GuardControlsOf(Form* window)
 {
-    if (window && window->DefinitionName() == u"main"_s && !GuardOf(window))
+    if (window && window->DefinitionName() == MainWindowNames().window && !GuardOf(window))
         new LibraryControlsGuard(window);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/chrome.h"
 #include "shell/main_window.h"
 #include "ui/form.h"
+#include "ui/main_window_names.h"
 #include "ui/window_loader.h"
 
 using namespace Qt::StringLiterals;
@@ -70,7 +71,7 @@ void LoadMainWindow()
     RegisterLibraryControlKinds();
     // A window that was there already is linked already.
     const bool loaded = MainWindow();
-    Form* window = LoadWindow(u"main"_s, MainWindowHandlers());
+    Form* window = LoadWindow(MainWindowNames().window, MainWindowHandlers());
     if (!loaded)
         LinkLibraryToMainPane(window);
 }

@@ -7,6 +7,7 @@ using namespace Qt::StringLiterals;
 const MainWindowNameTable& MainWindowNames()
 {
     static const MainWindowNameTable names {
+        .window = u"main"_s,
         .mainPane = u"主WEB窗口"_s,
         .playPane = u"播放页"_s,
         .newsPane = u"电影资讯"_s,

@@ -1,13 +1,15 @@
 #pragma once
-// The main window's controls and menus by their layout names (ui/layouts/main.layout): the one
-// file that spells them. Code reaches them through typed accessors (browse/main_window_controls.h,
-// and library/library_controls.h for the database controls), which take the names from here.
+// The main window's definition, controls and menus by their layout names (ui/layouts/main.layout):
+// the one file that spells them. Code reaches them through typed accessors
+// (browse/main_window_controls.h, and library/library_controls.h for the database controls), which
+// take the names from here.
 
 #include <QString>
 
 struct WindowNeeds;
 
 struct MainWindowNameTable {
+    QString window; // the window's definition
     QString mainPane;
     QString playPane;
     QString newsPane;

@@ -76,7 +76,7 @@ Form* FindWindow(const QString& definitionName)
     return OpenWindows().value(definitionName).data();
 }
 
-Form* MainWindow() { return FindWindow(u"main"_s); }
+Form* MainWindow() { return FindWindow(MainWindowNames().window); }
 
 // The text of a built-in layout file; empty when there is none.
 static QString BuiltInText(const QString& definitionName)
@@ -181,7 +181,7 @@ static WindowNeeds SidePanelNeeds(const SidePanelNameTable& names)
 const WindowNeeds& BuiltInWindowNeeds(const QString& definitionName)
 {
     static const QHash<QString, WindowNeeds> needs {
-        { u"main"_s, MainWindowNeeds() },
+        { MainWindowNames().window, MainWindowNeeds() },
         { HistoryPanelNames().window, SidePanelNeeds(HistoryPanelNames()) },
         { FavouritesPanelNames().window, SidePanelNeeds(FavouritesPanelNames()) },
     };

@@ -1,6 +1,6 @@
-// Each built-in window's control and menu names are spelled in one source file of the program,
-// its names file; every other file reaches them through it. A name written a second time would
-// drift from the layout unseen, since only the names file's table is checked at load.
+// Each built-in window's definition, control and menu names are spelled in one source file of the
+// program, its names file; every other file reaches them through it. A name written a second time
+// would drift from the layout unseen, since only the names file's table is checked at load.
 #include "source_literals.h"
 #include "ui/window_loader.h"
 
@@ -26,6 +26,10 @@ const QList<std::pair<QString, QString>> kNamesFiles = {
 const QList<std::pair<QString, QString>> kTextsLikeNames = {
     // The rights statement box's title, which is also the label's name and caption.
     { u"shell/chrome.cpp"_s, u"版权申明"_s },
+    // SQLite's name for the file a connection opened, and a start-up trace step: no window.
+    { u"library/sqlite.cpp"_s, u"main"_s },
+    { u"library/library_file_check.cpp"_s, u"main"_s },
+    { u"shell/main.cpp"_s, u"main"_s },
 };
 
 // The definition names of the built-in layouts that are windows, not templates of others.
@@ -48,10 +52,10 @@ QStringList BuiltInWindows()
     return files;
 }
 
-// Every control, menu and menu item name of a definition.
+// The definition's own name and every control, menu and menu item name of it.
 QStringList NamesOf(const WindowDef& definition)
 {
-    QStringList names;
+    QStringList names { definition.name };
     for (const ControlDef& control : definition.controls)
         names << control.name;
     for (const ControlDef& control : definition.nonVisual)
@@ -139,6 +143,10 @@ private slots:
             << u"ui/labels.cpp"_s << u"c == '\"'; Find(u\"搜索框\"_s);"_s << true;
         QTest::newRow("the title text in another file")
             << u"shell/main_window.cpp"_s << u"Title(u\"版权申明\"_s)"_s << true;
+        QTest::newRow("a window's definition")
+            << u"library/side_panel.cpp"_s << u"FindWindow(u\"history panel\"_s);"_s << true;
+        QTest::newRow("the main window's definition")
+            << u"shell/handlers.cpp"_s << u"LoadWindow(u\"main\"_s, handlers);"_s << true;
         QTest::newRow("in its own names file")
             << u"ui/main_window_names.cpp"_s << u".recordset = u\"记录集\"_s,"_s << false;
         QTest::newRow("a shared template's name in a panel's file")
@@ -151,6 +159,8 @@ private slots:
             << u"browse/panes.cpp"_s << u"Say(u\"主WEB窗口加载中\"_s);"_s << false;
         QTest::newRow("the rights box's title")
             << u"shell/chrome.cpp"_s << u"ShowMessage(text, u\"版权申明\"_s);"_s << false;
+        QTest::newRow("SQLite's main database")
+            << u"library/sqlite.cpp"_s << u"sqlite3_db_readonly(db, \"main\")"_s << false;
     }
 
     void FindsANameOutsideItsFile()
