@@ -21,6 +21,16 @@ using namespace Qt::StringLiterals;
 namespace {
 const auto kStart = std::chrono::steady_clock::now();
 
+// One step on the same timeline as tessik's own (its TESSIK_STARTUP_TRACE lines): the monotonic
+// clock, on standard error, so the benchmark lays both on its own clock.
+void Step(const char* step)
+{
+    const double ms = std::chrono::duration<double, std::milli>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+    std::fprintf(stderr, "tessik: startup %.3f %s\n", ms, step);
+}
+
 double MsSinceStart()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart)
@@ -55,6 +65,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    Step("main");
     int tickMs = 0;
     bool software = false;
     const char* address = nullptr;
@@ -76,14 +87,17 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    Step("application made");
     if (software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     QWebEngineView view;
+    Step("view made");
     view.setWindowTitle(u"bare view"_s);
     view.setGeometry(50, 50, 1000, 585);
     FirstPaint firstPaint(&view);
     app.installEventFilter(&firstPaint);
+    QObject::connect(&view, &QWebEngineView::loadStarted, &view, [] { Step("load started"); });
     QObject::connect(&view, &QWebEngineView::loadFinished, &view, [](bool ok) {
         std::printf("loaded %.1f %s\n", MsSinceStart(), ok ? "ok" : "failed");
         std::fflush(stdout);
@@ -95,6 +109,8 @@ int main(int argc, char** argv)
         tick.start();
     }
     view.setUrl(QUrl(QString::fromLocal8Bit(address)));
+    Step("navigates");
     view.show();
+    Step("shown");
     return app.exec();
 }

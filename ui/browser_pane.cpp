@@ -69,7 +69,7 @@ BrowserPane::BrowserPane(QWidget* parent)
         [this](const QString& title) { setAccessibleName(title.left(kMaxSpokenTitle)); });
     AllowFullscreen(this);
     AllowPageZoom(this);
-    TracePane("made");
+    TraceStartup("pane made");
 }
 
 void BrowserPane::TracePane(const char* step) const

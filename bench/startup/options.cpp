@@ -36,6 +36,8 @@ bool ParseOptions(const QStringList& args, Options* options)
             options->chromium.clear(), options->chromiumRefused = true;
         else if (args[i] == u"--per-process"_s)
             options->perProcess = true;
+        else if (args[i] == u"--start-only"_s)
+            options->startOnly = true;
         else if (args[i] == u"--tessik-env"_s)
             options->tessikEnvironment << next, ++i;
         else if (args[i] == u"--variant"_s && next.section(u':', 0, 0).size() > 0)
@@ -46,7 +48,7 @@ bool ParseOptions(const QStringList& args, Options* options)
             std::fprintf(stderr,
                 "usage: %s [--rounds N] [--warmup N] [--settle-ms MS] "
                 "[--cpu-seconds S] [--engine-flags 'FLAGS for tessik'] [--bare PATH] "
-                "[--program PATH] [--chromium PATH | --no-chromium] [--per-process] "
+                "[--program PATH] [--chromium PATH | --no-chromium] [--per-process] [--start-only] "
                 "[--tessik-env NAME=VALUE]... [--variant LABEL:NAME=VALUE[,NAME=VALUE]...]... "
                 "[--only LABEL,...]\n",
                 qPrintable(QFileInfo(args.value(0)).fileName()));

@@ -12,6 +12,7 @@ struct Options {
     int cpuSeconds = 10;
     QString engineFlags; // more Chromium flags for tessik only, for trying remedies
     bool perProcess = false;
+    bool startOnly = false; // each run ends once the home page has loaded: start-up figures only
     QStringList tessikEnvironment; // NAME=VALUE for tessik only, for trying remedies
     // LABEL:NAME=VALUE[,NAME=VALUE…]: one more tessik run a round, with that environment, for
     // measuring what one part of the program costs beside tessik as it is.

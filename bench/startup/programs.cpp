@@ -51,6 +51,7 @@ QProcessEnvironment RunEnvironment(
     if (::geteuid() == 0)
         env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
     if (IsTessik(program.kind)) {
+        env.insert(u"TESSIK_STARTUP_TRACE"_s, u"1"_s);
         env.remove(u"QT_QUICK_BACKEND"_s);
         env.remove(u"QSG_RHI_BACKEND"_s);
         for (const QString& setting : options.tessikEnvironment + program.environment)

@@ -15,13 +15,25 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace StartupBench {
 namespace {
+    constexpr const char* kStepLine = "tessik: startup ";
+
+    // Now on the clock the programs write their steps with (steady_clock is CLOCK_MONOTONIC).
+    double MonotonicMs()
+    {
+        return std::chrono::duration<double, std::milli>(
+            std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     // The footprint after the tab tour (or, for a bare view, at the same age).
     void ReadLateFootprint(pid_t root, Sample& sample)
     {
@@ -34,7 +46,8 @@ namespace {
     }
 
     // What the program said about itself: its standard output, and tessik's compositing line.
-    void ReadWhatItSaid(QProcess& process, const QString& errorFile, Sample& sample)
+    void ReadWhatItSaid(
+        QProcess& process, const QString& errorFile, double startedAtMs, Sample& sample)
     {
         sample.own = QString::fromLocal8Bit(process.readAllStandardOutput()).simplified();
         QFile said(errorFile);
@@ -42,6 +55,22 @@ namespace {
             for (const QByteArray& line : said.readAll().split('\n')) {
                 if (line.startsWith("tessik: compositing "))
                     sample.compositing = QString::fromLocal8Bit(line.mid(20)).trimmed();
+                else if (line.startsWith(kStepLine)) {
+                    // "<ms> <step>", ms on the system's monotonic clock, as ours.
+                    const QByteArray rest = line.mid(qsizetype(std::strlen(kStepLine)));
+                    const qsizetype space = rest.indexOf(' ');
+                    bool ok = false;
+                    const double at = rest.left(space).toDouble(&ok);
+                    if (!ok || space <= 0)
+                        continue;
+                    // A step written again (one per pane) is numbered: "pane made #2".
+                    const QString step = QString::fromUtf8(rest.mid(space + 1)).trimmed();
+                    int times = 1;
+                    for (const auto& [known, when] : sample.steps)
+                        times += known == step || known.startsWith(step + u" #"_s);
+                    sample.steps.append(
+                        { times == 1 ? step : u"%1 #%2"_s.arg(step).arg(times), at - startedAtMs });
+                }
             }
         }
     }
@@ -83,6 +112,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     xcbPoll.start(2);
 
     clock.start();
+    const double startedAtMs = MonotonicMs();
     process.start(program.path, RunArguments(program, home.path()));
     if (!process.waitForStarted(10000)) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(program.path));
@@ -95,6 +125,12 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     sample.lastPicture = fixture.FirstRequest(u"/done.png"_s);
     sample.navigation = fixture.FirstRequest(u"/site/"_s);
     sample.siteAsked = fixture.FirstRequest(u"/vistor/wangzhi.txt"_s);
+    if (options.startOnly) {
+        watcher.onMapped = nullptr;
+        EndTree(process);
+        ReadWhatItSaid(process, errorFile, startedAtMs, sample);
+        return sample;
+    }
     Pause(options.settleMs);
     const QList<pid_t> tree = ProcessTree(root);
     const Memory settled = MemoryOf(tree);
@@ -120,7 +156,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     }
     watcher.onMapped = nullptr;
     EndTree(process);
-    ReadWhatItSaid(process, errorFile, sample);
+    ReadWhatItSaid(process, errorFile, startedAtMs, sample);
     return sample;
 }
 }

@@ -4,7 +4,10 @@
 #include "cpu_share.h"
 #include "not_measured.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace StartupBench {
 struct Sample {
@@ -29,5 +32,8 @@ struct Sample {
     QString compositing; // tessik: what it said it chose
     bool toured = false; // the news tab's page was asked for: the clicks landed
     QString own; // what the program printed about itself
+    // The steps the program wrote on standard error ("tessik: startup <ms> <step>"), in the order
+    // written, as milliseconds on this run's clock.
+    QList<std::pair<QString, double>> steps;
 };
 }

@@ -3,6 +3,7 @@
 #include "figures.h"
 #include "options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -64,6 +65,40 @@ namespace {
                 .arg(Ms(Of(real, SiteAsked)), Ms(Of(real, Mapped)), Ms(Of(floor, Mapped))));
         PrintFigure("navigation start → loaded (ms)", "floor", Of(floor, NavToLoad),
             Of(real, NavToLoad), 0, "ms", kNone, kNone);
+    }
+
+    // Each step a program wrote before its first page, median over the runs, with the home page's
+    // request as the site saw it and the load event beside them: where the time before the first
+    // navigation goes, and what runs while the engine starts.
+    void PrintTimeline(const char* name, const QList<Sample>& samples)
+    {
+        QList<std::pair<QString, QList<double>>> steps;
+        const auto add = [&](const QString& step, double at) {
+            for (auto& [known, values] : steps) {
+                if (known == step) {
+                    values << at;
+                    return;
+                }
+            }
+            steps.append({ step, { at } });
+        };
+        for (const Sample& s : samples) {
+            for (const auto& [step, at] : s.steps)
+                add(step, at);
+            add(u"(site) home page asked for"_s, s.navigation);
+            add(u"(site) home page loaded"_s, s.loaded);
+        }
+        QList<std::pair<double, QString>> medians;
+        for (const auto& [step, values] : steps)
+            medians.append({ SpreadOf(values).median, step });
+        std::stable_sort(medians.begin(), medians.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::printf("%s, ms from exec (median; + since the step before):\n", name);
+        double before = 0;
+        for (const auto& [at, step] : medians) {
+            std::printf("  %7.1f %+7.1f  %s\n", at, at - before, qPrintable(step));
+            before = at;
+        }
     }
 
     void PrintFootprintFigures(
@@ -206,6 +241,10 @@ void PrintSummary(const SamplesByKind& samples, const Options& options, bool hav
     std::printf("\nmedian [min–max] over %d runs each             %-26s %-26s %s\n", options.rounds,
         "baseline", "tessik", "ratio");
     PrintStartupFigures(floor, real);
+    PrintTimeline("floor", floor);
+    PrintTimeline("tessik", real);
+    if (options.startOnly)
+        return;
     PrintFootprintFigures(floor, real, haveXdotool);
     PrintOtherBaselines(
         samples.value(Kind::Bare), samples.value(Kind::Chromium), real, options, haveXdotool);
@@ -221,6 +260,21 @@ void PrintVariants(const QList<Sample>& tessik, const QMap<QString, QList<Sample
 {
     if (variants.isEmpty())
         return;
+    if (options.startOnly) {
+        // Start-up alone: each variant's first page and where its time went, beside tessik's.
+        std::printf("\nvariants: start-up, median [min–max] of %d runs\n", options.rounds);
+        for (const QString& variant : options.variants) {
+            const QString label = variant.section(u':', 0, 0);
+            const QList<Sample> runs = variants.value(label);
+            const QByteArray name = u"%1 (%2)"_s.arg(label, variant.section(u':', 1)).toUtf8();
+            PrintFigure("exec → navigation start (ms)", "tessik", Of(tessik, Navigation),
+                Of(runs, Navigation), 0, "ms", kNone, kNone, false);
+            PrintFigure("exec → home page loaded (ms)", "tessik", Of(tessik, Loaded),
+                Of(runs, Loaded), 0, "ms", kNone, kNone, false);
+            PrintTimeline(name.constData(), runs);
+        }
+        return;
+    }
     std::printf("\nvariants: footprint (MB, resident pages counted once), median [min–max] of "
                 "%d runs; difference = tessik − variant, what the part left out costs\n",
         options.rounds);
