@@ -3,6 +3,6 @@
 
 #include <QString>
 
-// The base address the program was built with (no trailing "/"), unless a test has put its
-// fixture's in the runtime settings. Any thread.
+// The base address (no trailing "/") in the runtime settings: the one the program was built with,
+// or a test's fixture. Any thread.
 QString ContentServerBase();

@@ -1,6 +1,6 @@
 #include "remote/download.h"
 
-#include "tessik_constants.h"
+#include "runtime/runtime_settings.h"
 
 #include <QUrl>
 
@@ -92,7 +92,8 @@ DownloadResult Download(const QString& address, const DownloadLimits& limits)
     if (limits.maxBytes >= 0)
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""); // whatever curl can decode
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tessik/" TESSIK_VERSION);
+    const QByteArray userAgent = "Tessik/" + CurrentRuntimeSettings().version.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings the program runs with: the waits, clocks, program directory and content server
-// it reads, one object whose defaults are the program's own and which tests replace with theirs.
+// it reads, and the build's contact address and version, one object whose defaults are the
+// program's own (main() puts the build's values) and which tests replace with theirs.
 
 #include <QString>
 
@@ -42,8 +43,13 @@ struct HiddenPageRule {
 struct RuntimeSettings {
     // Where the data files stand; empty: the program file's directory.
     QString programDirectory;
-    // The content server's base address; empty: the one the program was built with.
+    // What the program was built as: main() puts the build's values here before anything else
+    // runs; a test process has none until it puts its own. The content server's base address
+    // (scheme and host[:port], no trailing "/"), the rights statement's contact address and the
+    // program's version.
     QString contentServer;
+    QString contactAddress;
+    QString version;
     // How long each announcement and tip shows.
     std::chrono::milliseconds entryShowTime { 10000 };
     // The hint thread's waits while the play pane shows.
@@ -60,6 +66,6 @@ struct RuntimeSettings {
 
 // The settings in force. Any thread.
 RuntimeSettings CurrentRuntimeSettings();
-// Tests put theirs in one call; SetRuntimeSettings({}) gives back the program's own. Any thread,
-// before the work that reads them begins.
+// Puts them all in one call: main() the build's values, tests their own (SetRuntimeSettings({})
+// gives back the empty start). Any thread, before the work that reads them begins.
 void SetRuntimeSettings(const RuntimeSettings& settings);

@@ -1,8 +1,8 @@
 // The program's command line.
 #include "shell/command_line.h"
 
+#include "runtime/runtime_settings.h"
 #include "shell/favourites_commands.h"
-#include "tessik_constants.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ QString HelpText()
 QString VersionText()
 {
     return u"Tessik %1\nQt WebEngine %2 (Chromium %3, with security fixes up to Chromium %4)\n"_s
-        .arg(QString::fromLatin1(TESSIK_VERSION), QString::fromLatin1(qWebEngineVersion()),
+        .arg(CurrentRuntimeSettings().version, QString::fromLatin1(qWebEngineVersion()),
             QString::fromLatin1(qWebEngineChromiumVersion()),
             QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()));
 }
@@ -119,7 +119,7 @@ CommandLine ReadCommandLine(const QStringList& arguments)
 void SetProgramIdentity()
 {
     QCoreApplication::setApplicationName(u"tessik"_s);
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(TESSIK_VERSION));
+    QCoreApplication::setApplicationVersion(CurrentRuntimeSettings().version);
 }
 
 int RunCommand(const CommandLine& command, int argc, char** argv)

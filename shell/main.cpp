@@ -3,6 +3,7 @@
 #include "browse/site_address.h"
 #include "library/library_paths.h"
 #include "library/side_panels.h"
+#include "runtime/runtime_settings.h"
 #include "shell/command_line.h"
 #include "shell/engine_flags.h"
 #include "shell/globals.h"
@@ -14,6 +15,7 @@
 #include "shell/screen_reader.h"
 #include "shell/shortcuts.h"
 #include "shell/single_instance.h"
+#include "tessik_constants.h"
 #include "ui/browser_pane.h"
 #include "ui/browser_profile.h"
 #include "ui/form.h"
@@ -33,6 +35,14 @@ using namespace Qt::StringLiterals;
 int main(int argc, char** argv)
 {
     TraceStartup("main");
+    // The build's values, included here alone so that changing one rebuilds this file and the
+    // program's link; every layer reads them from the runtime settings.
+    RuntimeSettings built;
+    built.contentServer = QString::fromUtf8(TESSIK_CONTENT_SERVER);
+    built.contactAddress = QString::fromUtf8(TESSIK_CONTACT_ADDRESS);
+    built.version = QString::fromUtf8(TESSIK_VERSION);
+    SetRuntimeSettings(built);
+
     // Help, versions and the favourites file commands answer without a window or the engine.
     const CommandLine command = ReadCommandLine(ProgramArguments(argc, argv));
     if (command.action != CommandLine::Action::Start)

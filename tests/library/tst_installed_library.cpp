@@ -2,10 +2,10 @@
 // start makes the user's own copy under the data folder, a film page is recorded there, and the
 // shipped files stay as they came. A folder install whose live sddc.cee is another user's (root
 // used it) gives this user an empty library of their own, made from the template alone.
+#include "built_content_server.h"
 #include "fixture_server.h"
 #include "library_fixture.h"
 #include "remote/gbk.h"
-#include "tessik_constants.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +57,7 @@ void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
     QFETCH(bool, othersLibraryBeside);
     if (othersLibraryBeside && geteuid() != 0)
         QSKIP("only root can hand a file to another user");
-    const QUrl contentServer(QString::fromUtf8(TESSIK_CONTENT_SERVER));
+    const QUrl contentServer = BuiltContentServer();
     if (contentServer.host() != u"127.0.0.1"_s)
         QSKIP("the program is built for a content server off loopback, which tests never reach");
     FixtureServer server(contentServer.port(80));

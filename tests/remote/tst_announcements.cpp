@@ -1,6 +1,6 @@
 // Splitting the published texts and what the announcement and tips lines show for them.
+#include "built_content_server.h"
 #include "remote/announcements.h"
-#include "remote/content_server.h"
 #include "remote/text_split.h"
 
 #include <QTest>
@@ -106,10 +106,11 @@ private slots:
         QCOMPARE(TipCaption(tip), caption);
     }
 
-    // The compiled-in base must be an http(s) scheme and host that paths can be appended to.
+    // The base the build was configured with must be an http(s) scheme and host that paths can
+    // be appended to.
     void ContentServerBaseIsUsable()
     {
-        const QString base = ContentServerBase();
+        const QString base = BuiltContentServer().toString();
         QVERIFY2(base.startsWith(u"http://"_s) || base.startsWith(u"https://"_s), qPrintable(base));
         QVERIFY2(!base.endsWith(u'/'), qPrintable(base));
     }

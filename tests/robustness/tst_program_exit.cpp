@@ -5,10 +5,10 @@
 // The program runs on an X server of this test's own, so that the pointer and the window stack
 // belong to it alone; the press is a real pointer click sent through XTEST.
 
+#include "built_content_server.h"
 #include "fixture_server.h"
 #include "own_x_server.h"
 #include "remote/gbk.h"
-#include "tessik_constants.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,7 +54,7 @@ private:
 
 void TestProgramExit::initTestCase()
 {
-    const QUrl contentServer(QString::fromUtf8(TESSIK_CONTENT_SERVER));
+    const QUrl contentServer = BuiltContentServer();
     if (contentServer.host() != u"127.0.0.1"_s)
         QSKIP("the program is built for a content server off loopback, which tests never reach");
     m_port = contentServer.port(80);

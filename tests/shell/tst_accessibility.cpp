@@ -3,11 +3,11 @@
 // the bus saying that a screen reader runs; atspi_probe.py reads the program's tree over AT-SPI
 // as a screen reader does. The user's input is keys only (xdotool, through XTEST).
 
+#include "built_content_server.h"
 #include "demo/demo_server.h"
 #include "library_fixture.h"
 #include "own_x_server.h"
 #include "remote/gbk.h"
-#include "tessik_constants.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +115,7 @@ void TestAccessibility::initTestCase()
     }
 
     // The content server the program was built for, with one announcement and one tip.
-    const QUrl contentServer(QString::fromUtf8(TESSIK_CONTENT_SERVER));
+    const QUrl contentServer = BuiltContentServer();
     QVERIFY2(m_server.Start(contentServer.port(80)), "the content server's port is taken");
     m_server.SetText(u"/vistor/gonggao.txt"_s,
         EncodeGbk(kAnnouncement + u"@@"_s + m_server.BaseAddress() + u"/bbs/"_s));

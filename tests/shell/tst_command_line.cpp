@@ -1,12 +1,12 @@
 // The real program's command line: help and versions without a display, refused options with
 // exit code 2, and the favourites exported to a bookmark file and imported from one (also from
 // Chromium's and Firefox's exports, and while the program runs on the same library).
+#include "built_content_server.h"
 #include "fixture_server.h"
 #include "library/library_schema.h"
 #include "library_fixture.h"
 #include "program_copy.h"
 #include "remote/gbk.h"
-#include "tessik_constants.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,7 +97,7 @@ private:
 
 void TestCommandLine::initTestCase()
 {
-    const QUrl contentServer(QString::fromUtf8(TESSIK_CONTENT_SERVER));
+    const QUrl contentServer = BuiltContentServer();
     if (contentServer.host() != u"127.0.0.1"_s)
         QSKIP("the program is built for a content server off loopback, which tests never reach");
     m_contentServer = std::make_unique<FixtureServer>(contentServer.port(80));
@@ -116,9 +116,12 @@ void TestCommandLine::AnswersWithoutADisplay_data()
                             << QString();
     QTest::newRow("-h") << QStringList { u"-h"_s } << 0 << u"--export-favourites <file>"_s
                         << QString();
+    // The program's own version first, as the build gave it to main().
     QTest::newRow("--version") << QStringList { u"--version"_s } << 0
-                               << u"Qt WebEngine %1 (Chromium %2, with security fixes up to "
-                                  "Chromium %3)"_s.arg(QString::fromLatin1(qWebEngineVersion()),
+                               << u"Tessik %1\nQt WebEngine %2 (Chromium %3, with security fixes "
+                                  "up to Chromium %4)"_s.arg(
+                                      QString::fromUtf8(TESSIK_BUILT_VERSION),
+                                      QString::fromLatin1(qWebEngineVersion()),
                                       QString::fromLatin1(qWebEngineChromiumVersion()),
                                       QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()))
                                << QString();

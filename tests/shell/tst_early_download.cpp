@@ -6,10 +6,10 @@
 // any window made before the request reached the server is reported to the test before the
 // answer to that round trip.
 
+#include "built_content_server.h"
 #include "fixture_server.h"
 #include "own_x_server.h"
 #include "remote/gbk.h"
-#include "tessik_constants.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -59,7 +59,7 @@ private:
 
 void TestEarlyDownload::initTestCase()
 {
-    const QUrl contentServer(QString::fromUtf8(TESSIK_CONTENT_SERVER));
+    const QUrl contentServer = BuiltContentServer();
     if (contentServer.host() != u"127.0.0.1"_s)
         QSKIP("the program is built for a content server off loopback, which tests never reach");
     m_port = contentServer.port(80);

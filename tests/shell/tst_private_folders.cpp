@@ -1,10 +1,10 @@
 // The real program where the user's folders lead into another user's (user nobody): the web
 // engine's profile is written in no such folder, and a program that cannot have one running
 // program per user says why, once.
+#include "built_content_server.h"
 #include "fixture_server.h"
 #include "program_copy.h"
 #include "remote/gbk.h"
-#include "tessik_constants.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +88,7 @@ void TestPrivateFolders::initTestCase()
 {
     if (geteuid() != 0)
         QSKIP("giving a folder to user nobody needs root");
-    const QUrl contentServer(QString::fromUtf8(TESSIK_CONTENT_SERVER));
+    const QUrl contentServer = BuiltContentServer();
     if (contentServer.host() != u"127.0.0.1"_s)
         QSKIP("the program is built for a content server off loopback, which tests never reach");
     m_contentServer = std::make_unique<FixtureServer>(contentServer.port(80));

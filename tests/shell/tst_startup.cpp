@@ -7,7 +7,6 @@
 #include "program_test_main.h"
 #include "remote/gbk.h"
 #include "right_click_popup.h"
-#include "tessik_constants.h"
 #include "ui/browser_pane.h"
 #include "ui/edit_box.h"
 #include "ui/external_link.h"
@@ -359,6 +358,9 @@ void TestStartup::LoadingMaskFollowsMainPaneLoads()
 
 void TestStartup::StatementAndMinimise()
 {
+    // The contact address the program was given, as main() gives it the build's.
+    const QString contact = u"rights@127.0.0.1"_s;
+    ChangeRuntimeSettings([&](RuntimeSettings& s) { s.contactAddress = contact; });
     QString title, text;
     int buttons = 0;
     // Bound to this scope: a box that never opens leaves nothing to run after the test.
@@ -374,7 +376,7 @@ void TestStartup::StatementAndMinimise()
     QTest::mousePress(m_window->Get<QWidget>(u"版权申明"_s), Qt::LeftButton);
     QCOMPARE(title, u"版权申明"_s);
     QCOMPARE(buttons, 1);
-    QVERIFY(text.endsWith(QString::fromUtf8(TESSIK_CONTACT_ADDRESS)));
+    QVERIFY(text.endsWith(contact));
 
     // The press alone minimises, before any release.
     QTest::mousePress(m_window->Get<QWidget>(u"最小化"_s), Qt::LeftButton);
