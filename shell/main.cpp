@@ -60,6 +60,9 @@ int main(int argc, char** argv)
     const QByteArray platform = ApplyPlatformChoice();
     QApplication app(qtArgc, argv);
     TraceStartup("application made");
+    // Asked now, answered while the library, the single-program check and the compositing choice
+    // are made; the engine needs the answer only as the first page is made.
+    const std::shared_future<bool> screenReaderRuns = AskWhetherScreenReaderRuns();
     RestorePlatformEnvironment(platform);
     ReportPlatformLimits();
     SetProgramIdentity();
@@ -85,8 +88,13 @@ int main(int argc, char** argv)
     if (instanceName.isEmpty())
         qWarning().noquote() << u"tessik: one program per user is off (a second start opens a"_s
                              << u"second program on the same library):"_s << whyNoInstance;
-    if (BringRunningInstanceToFront(instanceName))
+    // A program that hands over still lets the bus question end before the application goes.
+    const auto handedOver = [&] {
+        screenReaderRuns.wait();
         return 0;
+    };
+    if (BringRunningInstanceToFront(instanceName))
+        return handedOver();
     InstanceListener instance(
         instanceName,
         [] {
@@ -95,11 +103,11 @@ int main(int argc, char** argv)
         },
         RefreshFavouritesPanelIfVisible);
     if (!instance.Listening() && BringRunningInstanceToFront(instanceName))
-        return 0;
+        return handedOver();
 
     ApplyCompositingChoice();
     TraceStartup("compositing chosen");
-    ShowPagesToScreenReaders();
+    ShowPagesToScreenReaders(screenReaderRuns);
     TraceStartup("screen reader answer in");
     ResetGlobals();
     LoadMainWindow();

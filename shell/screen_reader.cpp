@@ -1,8 +1,12 @@
 #include "shell/screen_reader.h"
 
+#include "ui/ui_thread.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -27,10 +31,26 @@ bool ScreenReaderEnabled(const QDBusConnection& bus, std::chrono::milliseconds t
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
-void ShowPagesToScreenReaders()
+std::shared_future<bool> AskWhetherScreenReaderRuns()
 {
-    if (qEnvironmentVariableIsSet(kWebAccessibility))
-        return;
-    if (ScreenReaderEnabled(QDBusConnection::sessionBus(), kStatusTimeout))
+    std::promise<bool> promise;
+    std::shared_future<bool> answer = promise.get_future().share();
+    if (qEnvironmentVariableIsSet(kWebAccessibility)) {
+        promise.set_value(false);
+        return answer;
+    }
+    auto ask = std::make_shared<std::promise<bool>>(std::move(promise));
+    const auto question = [ask] {
+        ask->set_value(ScreenReaderEnabled(QDBusConnection::sessionBus(), kStatusTimeout));
+    };
+    // Without a thread the question is asked here, as it was before there were workers.
+    if (!StartWorker(question))
+        question();
+    return answer;
+}
+
+void ShowPagesToScreenReaders(const std::shared_future<bool>& screenReaderRuns)
+{
+    if (!qEnvironmentVariableIsSet(kWebAccessibility) && screenReaderRuns.get())
         qputenv(kWebAccessibility, "1");
 }
