@@ -13,10 +13,13 @@
 #include "ui/program_directory.h"
 #include "ui/ui_thread.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +61,7 @@ QStringList LargeEntries(Panel panel, int from, int count)
     return entries;
 }
 
-bool FillLargeTable(const QString& file, Panel panel)
+bool FillTable(const QString& file, Panel panel)
 {
     SqliteConnection connection;
     if (!connection.Open(file) || !connection.Execute("BEGIN"))
@@ -71,6 +74,27 @@ bool FillLargeTable(const QString& file, Panel panel)
             return false;
     }
     return connection.Execute("COMMIT");
+}
+
+// Makes file, a fresh library that nothing has written to yet, one whose panel table holds the
+// large table. Filling takes most of a second, so each panel's library is filled once a run and
+// written over the fresh one after that.
+bool FillLargeTable(const QString& file, Panel panel)
+{
+    static std::map<Panel, QByteArray> filled;
+    auto library = filled.find(panel);
+    if (library == filled.end()) {
+        const FreshProgramDirectory made;
+        if (!made.IsValid() || !FillTable(made.LibraryFile(), panel))
+            return false;
+        QFile madeFile(made.LibraryFile());
+        if (!madeFile.open(QIODevice::ReadOnly))
+            return false;
+        library = filled.emplace(panel, madeFile.readAll()).first;
+    }
+    QFile target(file);
+    return target.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && target.write(library->second) == library->second.size() && target.flush();
 }
 
 qint64 TableCount(const QString& file, Panel panel)
