@@ -1,6 +1,7 @@
 // Keeping a side panel against the main window's right edge.
 #include "library/panel_dock.h"
 
+#include "runtime/runtime_settings.h"
 #include "ui/form.h"
 #include "ui/window_loader.h"
 
@@ -21,6 +22,7 @@ public:
         : QObject(panel)
         , m_panel(panel)
         , m_tick(panel->Get<QTimer>(tickName))
+        , m_stillTicksBeforeRest(CurrentRuntimeSettings().panelStillTicksBeforeRest)
     {
         Docks().insert(panel, this);
         m_panel->installEventFilter(this);
@@ -49,7 +51,7 @@ public:
         if (m_panel->pos() == target || m_putBacks >= kPutBacksBeforeGivingUp) {
             // A 1-ms timer's wake-ups alone cost several per cent of a core: once the panel has
             // stayed in place for a while the tick rests until one of the two windows moves.
-            if (++m_stillTicks > kStillTicksBeforeRest && m_tick && m_tick->isActive()) {
+            if (++m_stillTicks > m_stillTicksBeforeRest && m_tick && m_tick->isActive()) {
                 m_tick->stop();
                 m_putBacks = 0;
             }
@@ -131,7 +133,6 @@ private:
         return true;
     }
 
-    static constexpr int kStillTicksBeforeRest = 500;
     // A window manager that keeps the panel from its place (say, off the screen's edge) answers
     // every put-back with a move of its own: after this many in a row it is left where it is,
     // until the main window moves or the tick has rested.
@@ -139,6 +140,7 @@ private:
 
     Form* m_panel;
     QPointer<QTimer> m_tick;
+    const int m_stillTicksBeforeRest;
     int m_stillTicks = 0;
     int m_putBacks = 0;
     bool m_awayWithMain = false;

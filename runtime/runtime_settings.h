@@ -60,6 +60,9 @@ struct RuntimeSettings {
     std::chrono::milliseconds pageDeathWindow { 30000 };
     // How long a statement waits for another connection's lock before it fails.
     std::chrono::milliseconds busyTimeout { 3000 };
+    // A docked side panel's 1-ms tick rests once the panel has stayed in place for this many
+    // ticks, until one of the two windows moves.
+    int panelStillTicksBeforeRest = 500;
     ResumeRules resumeRules;
     HiddenPageRule hiddenPages;
 };

@@ -391,6 +391,10 @@ private slots:
         QFETCH(Panel, panel);
         QFETCH(bool, byWindowSystem);
         QFETCH(bool, afterRest);
+        // A row that moves the panel while it ticks keeps the program's rest, far longer than the
+        // way from the docking to the move; one that waits for the rest has it come soon.
+        if (afterRest)
+            ChangeRuntimeSettings([](RuntimeSettings& s) { s.panelStillTicksBeforeRest = 20; });
         Form* main = MainWindow();
         Form* window = OpenPanel(panel);
         QVERIFY(window && window->windowHandle());
@@ -419,6 +423,7 @@ private slots:
     // left there, the tick rests, and the next move of the main window docks it again.
     void WindowManagerThatKeepsThePanelAway()
     {
+        ChangeRuntimeSettings([](RuntimeSettings& s) { s.panelStillTicksBeforeRest = 20; });
         Form* main = MainWindow();
         Form* window = OpenPanel(Panel::History);
         QVERIFY(window);
