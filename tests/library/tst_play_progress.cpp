@@ -1,6 +1,7 @@
 // Where films were left: the rules for continuing, and the table that keeps the positions beside
 // the history and favourites without touching them.
 #include "file_flags.h"
+#include "library/library_schema.h"
 #include "library/play_progress.h"
 #include "library/sqlite.h"
 #include "library_fixture.h"
@@ -176,8 +177,23 @@ void TestPlayProgress::OldestAddressesGoFirst()
     QCOMPARE(KeptAddresses(file), QStringList({ film(5), film(2), film(4) }));
     QCOMPARE(LoadPlayPosition(file, film(2)), 90.0);
 
-    // The program's own bound.
-    for (int n = 10; n < 1010; ++n)
+    // The program's own bound. The first addresses are written in one transaction, as a save each
+    // would be a commit each; the two saves after them each trim the table back to the bound.
+    {
+        SqliteConnection connection;
+        QVERIFY(connection.Open(file));
+        QVERIFY(connection.Execute("BEGIN"));
+        SqliteStatement save(connection, SavePlayPositionSql());
+        for (int n = 10; n < 1008; ++n) {
+            QVERIFY(
+                save.BindText(1, film(n)) && save.BindDouble(2, 60) && save.BindInt64(3, 10 + n));
+            QCOMPARE(save.Step(), SqliteStatement::StepResult::Done);
+            QVERIFY(save.Reset());
+        }
+        QVERIFY(connection.Execute("COMMIT"));
+    }
+    QCOMPARE(KeptAddresses(file).size(), 1001);
+    for (int n = 1008; n < 1010; ++n)
         QVERIFY(SavePlayPosition(file, film(n), 60, 10 + n, ResumeRules {}.keptAddresses));
     QCOMPARE(KeptAddresses(file).size(), 1000);
     QCOMPARE(KeptAddresses(file).constLast(), film(10));
