@@ -118,7 +118,7 @@ struct ShortBusyTimeout {
     ShortBusyTimeout()
     {
         ChangeRuntimeSettings(
-            [](RuntimeSettings& s) { s.busyTimeout = std::chrono::milliseconds(100); });
+            [](RuntimeSettings& s) { s.busyTimeout = std::chrono::milliseconds(10); });
     }
     ~ShortBusyTimeout()
     {
