@@ -1,6 +1,7 @@
 #include "ui/picture.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QtMath>
@@ -38,11 +39,12 @@ Picture Picture::FromResource(const QString& file)
         return {};
     const QString path = u":/images/"_s + file;
     Picture picture;
-    picture.m_normal = QPixmap(path);
-    if (picture.m_normal.isNull()) {
+    // The header only: a missing or unreadable picture is said at load, as before any drawing.
+    if (!QImageReader(path).canRead()) {
         qWarning("missing picture %s", qPrintable(file));
         return picture;
     }
+    picture.m_file = std::make_shared<File>(File { path, {}, false });
     const QFileInfo info(path);
     const QString twinPath
         = info.path() + u'/' + info.completeBaseName() + u"@2x."_s + info.suffix();
@@ -50,16 +52,28 @@ Picture Picture::FromResource(const QString& file)
     return picture;
 }
 
+const QPixmap& Picture::Normal() const
+{
+    if (!m_file)
+        return m_normal;
+    if (!m_file->read) {
+        m_file->read = true;
+        m_file->pixmap = QPixmap(m_file->path);
+    }
+    return m_file->pixmap;
+}
+
 QPixmap Picture::ForRatio(qreal ratio) const
 {
+    const QPixmap& normal = Normal();
     if (ratio <= 1.0 || !m_twin)
-        return m_normal;
+        return normal;
     if (!m_twin->read) {
         m_twin->read = true;
         if (QFileInfo::exists(m_twin->path))
-            m_twin->pixmap = CheckedTwin(QPixmap(m_twin->path), m_normal, m_twin->path);
+            m_twin->pixmap = CheckedTwin(QPixmap(m_twin->path), normal, m_twin->path);
     }
-    return m_twin->pixmap.isNull() ? m_normal : m_twin->pixmap;
+    return m_twin->pixmap.isNull() ? normal : m_twin->pixmap;
 }
 
 void DrawPicture(QPainter& painter, const Picture& picture)

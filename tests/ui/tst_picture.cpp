@@ -163,19 +163,27 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("sharpFirst"); // a sharp screen asks before any other
 
-        QTest::newRow("title strip") << u"title_strip.jpg"_s << QSize(1004, 33);
-        QTest::newRow("tab picture") << u"tab_tv_lit.jpg"_s << QSize(63, 28);
-        QTest::newRow("play placeholder") << u"play_placeholder.jpg"_s << QSize(995, 520);
+        QTest::newRow("title strip") << u"title_strip.jpg"_s << QSize(1004, 33) << false;
+        QTest::newRow("tab picture") << u"tab_tv_lit.jpg"_s << QSize(63, 28) << false;
+        QTest::newRow("play placeholder") << u"play_placeholder.jpg"_s << QSize(995, 520) << false;
+        QTest::newRow("tab picture, sharp first") << u"tab_tv_lit.jpg"_s << QSize(63, 28) << true;
     }
 
-    // A picture of the window definitions finds its @2x file beside it.
+    // A picture of the window definitions, read when first drawn, finds its @2x file beside it;
+    // a copy made before the first drawing draws the same.
     void FromResource()
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
+        QFETCH(bool, sharpFirst);
 
-        const Picture picture = Picture::FromResource(file);
+        const Picture original = Picture::FromResource(file);
+        QVERIFY(!original.IsNull());
+        const Picture picture = original;
+        if (sharpFirst)
+            QCOMPARE(original.ForRatio(2.0).size(), size * 2);
         const QPixmap normal = picture.ForRatio(1.0);
         QCOMPARE(normal.size(), size);
         QCOMPARE(normal.devicePixelRatio(), 1.0);
