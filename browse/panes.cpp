@@ -6,6 +6,7 @@
 #include "browse/site_address.h"
 #include "runtime/runtime_settings.h"
 #include "ui/browser_pane.h"
+#include "ui/freed_memory.h"
 #include "ui/image_button.h"
 #include "ui/labels.h"
 #include "ui/lent_pane.h"
@@ -266,6 +267,8 @@ void SwitchTo(std::string_view row)
         if (pane && pane->isVisible())
             CoverUntilLoaded(pane);
     }
+    // What the hidden panes and the last picture's grab let go.
+    ReturnFreedMemorySoon();
 }
 }
 

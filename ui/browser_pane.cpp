@@ -2,6 +2,7 @@
 
 #include "ui/browser_profile.h"
 #include "ui/external_link.h"
+#include "ui/freed_memory.h"
 #include "ui/fullscreen.h"
 #include "ui/notice_pages.h"
 #include "ui/page_recovery.h"
@@ -44,6 +45,7 @@ BrowserPane::BrowserPane(QWidget* parent)
         m_lastLoadSucceeded = ok;
         if (onLoadComplete)
             onLoadComplete();
+        ReturnFreedMemorySoon();
     });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
