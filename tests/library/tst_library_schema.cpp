@@ -108,6 +108,7 @@ private slots:
     void FreshFileHasTheSchemaNames_data();
     void FreshFileHasTheSchemaNames();
     void FreshFileIsCurrent();
+    void StepsEndAtTheSchemaVersion();
     void ShapeSpelledOnlyInTheSchema_data();
     void ShapeSpelledOnlyInTheSchema();
     void NoOtherSourceSpellsTheShape();
@@ -153,6 +154,19 @@ void TestLibrarySchema::FreshFileHasTheSchemaNames()
     FreshFile file;
     QVERIFY(file.Db());
     QCOMPARE(Column(file.Db(), "PRAGMA table_info(" + table.toStdString() + ")", 1), columns);
+}
+
+// A step added without raising the version would never run on a file of today's version, and a
+// fresh file would carry it under the old number.
+void TestLibrarySchema::StepsEndAtTheSchemaVersion()
+{
+    int expected = 1;
+    for (const UpgradeStep& step : LibraryUpgradeSteps()) {
+        QCOMPARE(step.version, expected);
+        QVERIFY(!step.statements.empty());
+        ++expected;
+    }
+    QCOMPARE(expected - 1, kLibrarySchemaVersion);
 }
 
 void TestLibrarySchema::FreshFileIsCurrent()
