@@ -30,6 +30,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
@@ -48,6 +52,11 @@ int main(int argc, char** argv)
     if (command.action != CommandLine::Action::Start)
         return RunCommand(command, argc, argv);
 
+#if defined(__GLIBC__)
+    // Two heaps for all threads rather than one per thread that allocates: the engine's many
+    // threads each left a heap of their own holding freed pages.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // The site address needs nothing of Qt: it is on its way while the window is made.
     StartSiteAddressDownload();
     // Chromium's sandbox cannot start as root; for every other user it stays on.
