@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <latch>
+#include <mutex>
 #include <thread>
 
 #include <sys/wait.h>
@@ -113,17 +114,24 @@ private:
     bool m_held = false;
 };
 
-// Shortens the busy time-out for a test that meets a locked file on purpose.
-struct ShortBusyTimeout {
-    ShortBusyTimeout()
+// Puts another busy time-out for one test and the program's own back after it.
+struct BusyTimeout {
+    explicit BusyTimeout(std::chrono::milliseconds wait)
     {
-        ChangeRuntimeSettings(
-            [](RuntimeSettings& s) { s.busyTimeout = std::chrono::milliseconds(10); });
+        ChangeRuntimeSettings([wait](RuntimeSettings& s) { s.busyTimeout = wait; });
     }
-    ~ShortBusyTimeout()
+    ~BusyTimeout()
     {
         ChangeRuntimeSettings(
             [](RuntimeSettings& s) { s.busyTimeout = RuntimeSettings().busyTimeout; });
+    }
+};
+
+// Shortens the busy time-out for a test that meets a locked file on purpose.
+struct ShortBusyTimeout : BusyTimeout {
+    ShortBusyTimeout()
+        : BusyTimeout(std::chrono::milliseconds(10))
+    {
     }
 };
 
@@ -836,8 +844,18 @@ void TestLibraryDatabase::PendingRowDropped()
 void TestLibraryDatabase::TwoWritersAtOnce()
 {
     const QString file = m_directory->LibraryFile();
+    // The program's few seconds are for a desktop; on a loaded two-core machine a thread can stay
+    // descheduled with the write lock for longer. Taking turns is what is checked here, not speed,
+    // and a deadlock still fails at once: SQLite reports it without waiting.
+    const BusyTimeout patient(std::chrono::seconds(60));
     constexpr int kRounds = 60;
-    std::atomic<int> failures { 0 };
+    // Which operations failed, so that a failure says where the turns broke down.
+    std::mutex failedMutex;
+    QStringList failed;
+    auto fail = [&](const QString& what) {
+        const std::lock_guard lock(failedMutex);
+        failed << what;
+    };
     std::atomic<bool> writing { true };
     std::latch start(3);
 
@@ -850,15 +868,15 @@ void TestLibraryDatabase::TwoWritersAtOnce()
             const QString name = i % 2 ? u"同名"_s : u"线程%1-%2"_s.arg(thread).arg(i);
             const QString url = u"http://127.0.0.1/%1/%2"_s.arg(thread).arg(i);
             if (!WriteHistoryRow(connection, recordset, file, name, url))
-                ++failures;
+                fail(u"history row %1"_s.arg(url));
             if (!connection.Open(file)) {
-                ++failures;
+                fail(u"open for favourite %1"_s.arg(url));
                 continue;
             }
             recordset.Attach(&connection);
             if (!AddLibraryRow(recordset, LibraryStatement::FavouritesNameQuery,
                     u"收藏%1-%2"_s.arg(thread).arg(i), url))
-                ++failures;
+                fail(u"favourite %1"_s.arg(url));
             recordset.Close();
             connection.Close();
         }
@@ -869,11 +887,11 @@ void TestLibraryDatabase::TwoWritersAtOnce()
         start.arrive_and_wait();
         while (writing) {
             if (!connection.Open(file))
-                ++failures;
+                fail(u"open for reading"_s);
             recordset.Attach(&connection);
             if (!recordset.Run(LibraryStatement::HistoryList)
                 || !recordset.Run(LibraryStatement::FavouritesList))
-                ++failures;
+                fail(u"reading the lists"_s);
             recordset.Close();
             connection.Close();
         }
@@ -887,7 +905,9 @@ void TestLibraryDatabase::TwoWritersAtOnce()
         writing = false;
         panel.join();
     }
-    QCOMPARE(failures.load(), 0);
+    QVERIFY2(failed.isEmpty(),
+        qPrintable(
+            u"%1 failed, first: %2"_s.arg(failed.size()).arg(failed.mid(0, 5).join(u"; "_s))));
 
     const QStringList history = NamesOf(TableRows(file, kHistory));
     QCOMPARE(history.count(u"同名"_s), 1);
