@@ -36,6 +36,16 @@ namespace {
     double Film(const Sample& s) { return s.film.tree; }
     double SiteAsked(const Sample& s) { return s.siteAsked; }
     double NavToLoad(const Sample& s) { return s.loaded - s.navigation; }
+    // When the program handed the home page to the engine (its first "… navigates" step).
+    double SetUrl(const Sample& s)
+    {
+        for (const auto& [step, at] : s.steps) {
+            if (step.endsWith(u"navigates"_s))
+                return at;
+        }
+        return kNone;
+    }
+    double SetUrlToRequest(const Sample& s) { return s.navigation - SetUrl(s); }
 
     QString Ms(const Spread& s) { return QString::number(s.median, 'f', 0); }
 
@@ -61,8 +71,11 @@ namespace {
         const Spread floorNav = Of(floor, Navigation), realNav = Of(real, Navigation);
         PrintFigure("exec → navigation start (ms)", "floor", floorNav, realNav, 0, "ms", kNone,
             std::isnan(floorNav.median) ? kNone : floorNav.median + 10.0, true,
-            u"the site address was asked for at %1 ms, the window mapped at %2 ms (floor %3 ms)"_s
-                .arg(Ms(Of(real, SiteAsked)), Ms(Of(real, Mapped)), Ms(Of(floor, Mapped))));
+            u"the site address was asked for at %1 ms, the window mapped at %2 ms (floor %3 ms); "
+            "the home page went to the engine at %4 ms (floor %5 ms) and reached the site %6 ms "
+            "later (floor %7 ms)"_s.arg(Ms(Of(real, SiteAsked)), Ms(Of(real, Mapped)),
+                Ms(Of(floor, Mapped)), Ms(Of(real, SetUrl)), Ms(Of(floor, SetUrl)),
+                Ms(Of(real, SetUrlToRequest)), Ms(Of(floor, SetUrlToRequest))));
         PrintFigure("navigation start → loaded (ms)", "floor", Of(floor, NavToLoad),
             Of(real, NavToLoad), 0, "ms", kNone, kNone);
     }
