@@ -30,7 +30,7 @@ done
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DTESSIK_CONTENT_SERVER="http://127.0.0.1:$port" ${TESSIK_CMAKE_ARGS:-} >/dev/null
 targets=(tessik tessik_data bench_bare_view bench_startup bench_film bench_ui_stall bench_hook_lookup bench_page_video
-    bench_history_recording bench_history_panel bench_web_accessibility)
+    bench_history_recording bench_history_panel bench_web_accessibility bench_tab_revisit)
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >"$build/bench-build.log" 2>&1 \
     || { tail -40 "$build/bench-build.log"; exit 1; }
 
@@ -62,6 +62,9 @@ echo "== start-up, memory and idle CPU, from outside"
 # shellcheck disable=SC2086
 run "${screen[@]}" "$build/bench/bench_startup" --rounds "$rounds" --cpu-seconds "$cpu_seconds" \
     ${BENCH_STARTUP_ARGS:-}
+echo
+echo "== the news and TV tabs revisited under each rule for hidden pages (in-process)"
+run "${screen[@]}" "$build/bench/browse/bench_tab_revisit" --rounds "$rounds"
 echo
 echo "== a film playing: tessik, chromium --app and the floor, 960×540 and 1920×1080 clips"
 # shellcheck disable=SC2086
