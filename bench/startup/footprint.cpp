@@ -101,4 +101,30 @@ void PrintPerProcess(const char* when, pid_t root, const QList<pid_t>& tree)
     }
 }
 
+QMap<QString, double> ResidentByMapping(pid_t pid)
+{
+    QMap<QString, double> mb;
+    QFile smaps(u"/proc/%1/smaps"_s.arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return mb;
+    QString name;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.left(space).endsWith(':')) {
+            // address perms offset device inode [path]
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QString path = fields.size() > 5
+                ? QString::fromLocal8Bit(line.mid(line.indexOf(fields[5], space))).trimmed()
+                : u"[anon]"_s;
+            name = path.startsWith(u'[') ? path : path.section(u'/', -1);
+            if (name.startsWith(u"[stack"_s))
+                name = u"[stack]"_s;
+            continue;
+        }
+        if (line.startsWith("Rss:"))
+            mb[name] += line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return mb;
+}
 }

@@ -4,6 +4,8 @@
 #include "not_measured.h"
 
 #include <QList>
+#include <QMap>
+#include <QString>
 
 #include <sys/types.h>
 
@@ -18,6 +20,9 @@ struct Memory {
 
 // Reads the tree's smaps_rollup and (as root) its page maps; takes tens of milliseconds.
 Memory MemoryOf(const QList<pid_t>& tree);
+// The resident MB of one process by what it maps: each file by its name ("libcurl.so.4.8.0",
+// "wqy-zenhei.ttc"), and "[heap]", "[stack]" and "[anon]" for its memory of no file.
+QMap<QString, double> ResidentByMapping(pid_t pid);
 // One line per process of the tree: what each costs, for finding where memory goes.
 void PrintPerProcess(const char* when, pid_t root, const QList<pid_t>& tree);
 }

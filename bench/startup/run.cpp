@@ -138,6 +138,7 @@ Sample Run(const Program& program, ContentFixture& fixture, MapWatcher& watcher,
     sample.privateMb = settled.privateMb;
     sample.ownPagesMb = settled.ownPagesMb;
     sample.processes = int(tree.size());
+    sample.programResident = ResidentByMapping(root);
     if (options.perProcess)
         PrintPerProcess("settled", root, tree);
 

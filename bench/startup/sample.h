@@ -5,6 +5,7 @@
 #include "not_measured.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <utility>
@@ -20,6 +21,8 @@ struct Sample {
     double privateMb = kNone;
     double ownPagesMb = kNone;
     int processes = 0;
+    // The program process's resident MB by mapping, once start-up has settled.
+    QMap<QString, double> programResident;
     CpuShare idle;
     double pssLateMb = kNone; // tessik: after the tab tour; bare: at the same point of its run
     double privateLateMb = kNone;

@@ -3,7 +3,10 @@
 #include "figures.h"
 #include "options.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -114,15 +117,72 @@ namespace {
         }
     }
 
+    // Where the program process's resident memory goes beyond the floor's, by kind of mapping:
+    // the measured reason when the footprint is over the floor.
+    QString ProgramOverFloor(const QList<Sample>& floor, const QList<Sample>& real)
+    {
+        QSet<QString> floorFiles;
+        for (const Sample& s : floor) {
+            for (auto it = s.programResident.cbegin(); it != s.programResident.cend(); ++it)
+                floorFiles.insert(it.key());
+        }
+        enum Part { OwnLibraries, Fonts, Heap, Rest, Parts };
+        const auto partOf = [&](const QString& name) {
+            // The engine's shared memory is named by a fresh file each run, then unlinked.
+            if (name.startsWith(u'[') || name.endsWith(u"(deleted)"_s))
+                return Heap;
+            if (name.endsWith(u".ttf"_s) || name.endsWith(u".ttc"_s) || name.endsWith(u".otf"_s))
+                return Fonts;
+            return floorFiles.contains(name) ? Rest : OwnLibraries;
+        };
+        const auto sums = [&](const Sample& s) {
+            std::array<double, Parts> mb {};
+            for (auto it = s.programResident.cbegin(); it != s.programResident.cend(); ++it)
+                mb[partOf(it.key())] += it.value();
+            return mb;
+        };
+        const auto median = [&](const QList<Sample>& samples, Part part) {
+            QList<double> values;
+            for (const Sample& s : samples) {
+                if (!s.programResident.isEmpty())
+                    values << sums(s)[part];
+            }
+            return SpreadOf(values).median;
+        };
+        // The largest files the floor does not map, from the first run that has them.
+        QList<std::pair<double, QString>> own;
+        for (const Sample& s : real) {
+            for (auto it = s.programResident.cbegin(); it != s.programResident.cend(); ++it) {
+                if (partOf(it.key()) == OwnLibraries && it.value() >= 0.3)
+                    own << std::pair { it.value(), it.key() };
+            }
+            if (!own.isEmpty())
+                break;
+        }
+        std::sort(own.begin(), own.end(), std::greater<>());
+        QStringList largest;
+        for (qsizetype i = 0; i < std::min<qsizetype>(4, own.size()); ++i)
+            largest << u"%1 %2"_s.arg(own[i].second).arg(own[i].first, 0, 'f', 1);
+        const auto over = [&](Part part) {
+            const double mb = median(real, part) - median(floor, part);
+            return (mb >= 0 ? u"+"_s : QString()) + QString::number(mb, 'f', 1);
+        };
+        return u"the program process over the floor's: libraries the floor does not load %1 MB "
+               "(%2), fonts %3 MB, heap, anonymous and shared memory %4 MB, the libraries both load %5 MB"_s
+                   .arg(over(OwnLibraries), largest.join(u", "_s), over(Fonts), over(Heap),
+                       over(Rest));
+    }
+
     void PrintFootprintFigures(
         const QList<Sample>& floor, const QList<Sample>& real, bool haveXdotool)
     {
         PrintFigure("footprint, start-up settled: each page once (MB)", "floor",
             Of(floor, OwnPages), Of(real, OwnPages), 1, "MB", 1.00, kNone, true,
-            u"%1 processes (floor %2), private part %3 MB (floor %4 MB)"_s.arg(
+            u"%1 processes (floor %2), private part %3 MB (floor %4 MB); %5"_s.arg(
                 Ms(Of(real, Processes)), Ms(Of(floor, Processes)),
                 QString::number(Of(real, PrivateMb).median, 'f', 1),
-                QString::number(Of(floor, PrivateMb).median, 'f', 1)));
+                QString::number(Of(floor, PrivateMb).median, 'f', 1),
+                ProgramOverFloor(floor, real)));
         PrintFigure("Pss, start-up settled (MB)", "floor", Of(floor, Pss), Of(real, Pss), 1, "MB",
             kNone, kNone);
         PrintFigure("  its private part (MB)", "floor", Of(floor, PrivateMb), Of(real, PrivateMb),
