@@ -9,8 +9,9 @@
 
 // What a framed player page tells the page around it of its own video, ten times a second (a
 // test reads the frame's video there): its currentTime, paused, playbackRate and volume, read
-// with the engine's own getters even when the page has replaced them. Told {setRate: r}, it
-// changes its speed itself, as its own speed menu would.
+// with the engine's own getters even when the page has replaced them, and whether the frame has
+// the focus (a focus event on its window, not followed by a blur). Told {setRate: r}, it changes
+// its speed itself, as its own speed menu would.
 inline QString TellParentScript()
 {
     return QStringLiteral(
@@ -24,10 +25,13 @@ inline QString TellParentScript()
         "    var v = document.querySelector('video');"
         "    if (v && e.data && e.data.setRate) v.playbackRate = e.data.setRate;"
         "  });"
+        "  var focused = false;"
+        "  window.addEventListener('focus', function () { focused = true; });"
+        "  window.addEventListener('blur', function () { focused = false; });"
         "  setInterval(function () {"
         "    var v = document.querySelector('video');"
         "    if (v) parent.postMessage({ film: [time.call(v), paused.call(v), rate.call(v),"
-        "      volume.call(v)] }, '*');"
+        "      volume.call(v)], focused: focused }, '*');"
         "  }, 100);"
         "})();</script>");
 }
@@ -46,13 +50,15 @@ inline QByteArray FilmPage(const QString& film, const QString& pageScript = {})
 
 // A page of its own with frame (another origin's page) in an iframe that may go fullscreen and
 // autoplay, as real sites embed their players.
-// The frame's word of its video is kept in window.film; pageScript, if given, is the page's own.
+// The frame's word of its video is kept in window.film, of its focus in window.frameFocused;
+// pageScript, if given, is the page's own.
 inline QByteArray FramingPage(const QString& frame, const QString& pageScript = {})
 {
     return QStringLiteral(
         "<!doctype html><html><head><meta charset=\"utf-8\"><title>framing</title>"
         "<script>window.addEventListener('message', function (e) {"
-        " if (e.data && e.data.film) window.film = e.data.film; });</script>"
+        " if (e.data && e.data.film) { window.film = e.data.film;"
+        " window.frameFocused = e.data.focused; } });</script>"
         "</head><body style=\"margin:0\"><iframe src=\"%1\" "
         "allow=\"autoplay; fullscreen\" "
         "style=\"border:0;width:100%;height:480px\"></iframe>"

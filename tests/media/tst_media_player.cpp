@@ -288,6 +288,11 @@ void TestMediaPlayer::initTestCase()
             "  frame.contentWindow.postMessage(e.data, '*');"
             "}, true);"_s),
         "text/html");
+    // The film beside room of the frame's own, where a click gives the frame the focus.
+    m_player.OnBody(u"/small-film.html"_s,
+        FilmPage(film, u"document.querySelector('video').style.width = '30%';"_s), "text/html");
+    m_framing.OnBody(u"/framed-small-film.html"_s,
+        FramingPage(m_player.Address(u"/small-film.html"_s)), "text/html");
     m_player.OnBody(u"/film-and-field.html"_s,
         FilmPage(film,
             u"document.body.insertBefore(document.createElement('input'), document.body.firstChild);"_s),
@@ -961,32 +966,45 @@ void TestMediaPlayer::FramePlayersOwnFullscreen()
 void TestMediaPlayer::KeysOnThePlayPane_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("focus"); // a script that puts the focus where the key goes
+    // Where the key goes: "click:" and an element of the page, clicked as a user would, or a
+    // script; then a script that says when the focus is there.
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("focusedWhen");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("pausedAfter");
     QTest::addColumn<double>("positionAfter"); // from 60; negative: moves on playing
     const QString film = m_player.Address(u"/film.html"_s);
     const QString intoFrame = u"document.querySelector('iframe').focus()"_s;
+    const QString frameIsActive = u"document.activeElement === document.querySelector('iframe')"_s;
     QTest::newRow("Space, film in the page")
-        << film << QString() << int(Qt::Key_Space) << false << -1.0;
+        << film << QString() << QString() << int(Qt::Key_Space) << false << -1.0;
     QTest::newRow("Left, film in the page")
-        << film << QString() << int(Qt::Key_Left) << true << 55.0;
+        << film << QString() << QString() << int(Qt::Key_Left) << true << 55.0;
     QTest::newRow("Right, film in the page")
-        << film << QString() << int(Qt::Key_Right) << true << 65.0;
+        << film << QString() << QString() << int(Qt::Key_Right) << true << 65.0;
+    // The frame of another origin has the focus a moment after the page around it says so (a key
+    // in between goes to neither), and once a frame has been on the whole screen a script's
+    // focus() does not reach it at all: clicked, and its own word waited for.
+    QTest::newRow("Space, film in a frame of another origin")
+        << m_framing.Address(u"/framed-small-film.html"_s) << u"click:iframe"_s
+        << u"window.frameFocused === true"_s << int(Qt::Key_Space) << false << -1.0;
     // The demo player takes Space and the arrows itself: they act once, as its own.
     QTest::newRow("Space, the demo frame player's own key")
-        << FramePlayPageAddress(m_site, 1) << intoFrame << int(Qt::Key_Space) << false << -1.0;
+        << FramePlayPageAddress(m_site, 1) << intoFrame << frameIsActive << int(Qt::Key_Space)
+        << false << -1.0;
     QTest::newRow("Space in a text field")
-        << m_player.Address(u"/film-and-field.html"_s) << u"click:input"_s << int(Qt::Key_Space)
-        << true << 60.0;
-    QTest::newRow("Space that the page keeps") << m_player.Address(u"/film-keeps-space.html"_s)
-                                               << QString() << int(Qt::Key_Space) << true << 60.0;
+        << m_player.Address(u"/film-and-field.html"_s) << u"click:input"_s
+        << u"document.activeElement.localName === 'input'"_s << int(Qt::Key_Space) << true << 60.0;
+    QTest::newRow("Space that the page keeps")
+        << m_player.Address(u"/film-keeps-space.html"_s) << QString() << QString()
+        << int(Qt::Key_Space) << true << 60.0;
 }
 
 void TestMediaPlayer::KeysOnThePlayPane()
 {
     QFETCH(QString, address);
     QFETCH(QString, focus);
+    QFETCH(QString, focusedWhen);
     QFETCH(int, key);
     QFETCH(bool, pausedAfter);
     QFETCH(double, positionAfter);
@@ -1019,11 +1037,10 @@ void TestMediaPlayer::KeysOnThePlayPane()
         const QPoint at(int(center.at(0).toDouble()), int(center.at(1).toDouble()));
         QTRY_VERIFY_WITH_TIMEOUT(
             (QTest::mouseClick(PlayPane()->focusProxy(), Qt::LeftButton, {}, at),
-                pageSays(u"document.activeElement.localName === 'input'"_s)),
+                pageSays(focusedWhen)),
             kPageTimeout);
     } else if (!focus.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            pageSays(focus + u", document.activeElement !== document.body"_s), kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSays(focus + u", "_s + focusedWhen), kPageTimeout);
     }
 
     QTest::keyClick(m_window->windowHandle(), Qt::Key(key));
