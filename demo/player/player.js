@@ -198,6 +198,9 @@
 
     function StartAd() {
         adVideo.addEventListener('timeupdate', function () {
+            // Emptying the ended advertisement sends one more, after it has gone.
+            if (!ad)
+                return;
             var left = Math.ceil(kSkipAfterSeconds - adVideo.currentTime);
             if (left > 0) {
                 adSkip.textContent = left + ' 秒后可跳过';

@@ -21,6 +21,24 @@ namespace {
 // Generous: the machine may be busy with far more than this test.
 constexpr int kPlayTimeout = 60000;
 
+// The page's uncaught script errors, as the engine logs them, while it lives.
+class UncaughtErrors {
+public:
+    UncaughtErrors() { s_previous = qInstallMessageHandler(&UncaughtErrors::Handle); }
+    ~UncaughtErrors() { qInstallMessageHandler(s_previous); }
+    static QStringList Seen() { return s_seen; }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (qstrcmp(context.category, "js") == 0 && text.contains(u"Uncaught"_s))
+            s_seen << text;
+        s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_seen;
+};
+
 // The frame's newest state as the player posted it to the page, or an empty map.
 QVariantMap PlayerState(BrowserPane& pane)
 {
@@ -108,6 +126,7 @@ private slots:
         const auto found = std::find_if(DemoFilms().begin(), DemoFilms().end(),
             [](const DemoFilm& film) { return film.preroll; });
         QVERIFY(found != DemoFilms().end());
+        const UncaughtErrors errors;
         Open(u"video1/%1.html"_s.arg(found->number));
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -121,6 +140,8 @@ private slots:
         // The pre-roll plays to its end (7 s), then the film from its start.
         WaitForFilmPast(0.5);
         QVERIFY(PlayerState(*m_pane).value(u"currentTime"_s).toDouble() < 30);
+        // Nothing of the pre-roll's is still at work once it has gone.
+        QVERIFY2(UncaughtErrors::Seen().isEmpty(), qPrintable(UncaughtErrors::Seen().join(u'\n')));
     }
 
     // Keys pressed in the player's frame are its own: speed, pause and seek act on the film.
