@@ -237,12 +237,19 @@ BrowserPane* ShownPane(std::string_view row)
 
 // A page that has the keyboard focus hands it to the page shown in its place before it is
 // hidden; else the focus would move on to whatever control comes next in the window's chain.
+// So does a tab: the pressed one is disabled by the switch, and the focus it passed on would
+// leave Space pressing a tab where the user meant the film or page now shown.
 void HandOverFocus(std::string_view row)
 {
     BrowserPane* shown = ShownPane(row);
     const QWidget* focus = QApplication::focusWidget();
     if (!shown || !focus)
         return;
+    if (qobject_cast<const ImageButton*>(focus) && focus->window() == shown->window()) {
+        shown->show();
+        shown->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (BrowserPane* pane : { MainPane(), PlayPane(), TvPane(), NewsPane() }) {
         if (pane && pane != shown && (pane == focus || pane->isAncestorOf(focus))) {
             shown->show();

@@ -32,6 +32,8 @@ private slots:
     void KeysActOnTheMainPane();
     void ZoomKeysActOnThePaneUnderFocus_data();
     void ZoomKeysActOnThePaneUnderFocus();
+    void PressedTabLeavesTheKeysWithItsPane_data();
+    void PressedTabLeavesTheKeysWithItsPane();
 
 private:
     BrowserPane* MainPane() const { return m_window->Get<BrowserPane>(u"主WEB窗口"_s); }
@@ -167,4 +169,41 @@ void TestShortcuts::ZoomKeysActOnThePaneUnderFocus()
 }
 
 TESSIK_PROGRAM_TEST_MAIN(TestShortcuts)
+void TestShortcuts::PressedTabLeavesTheKeysWithItsPane_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("pane");
+    QTest::newRow("play tab") << u"播放"_s << u"播放页"_s;
+    QTest::newRow("movies tab") << u"电影"_s << u"主WEB窗口"_s;
+    QTest::newRow("TV tab") << u"电视"_s << u"网络电视"_s;
+    QTest::newRow("news tab") << u"资讯"_s << u"电影资讯"_s;
+}
+
+// A tab pressed from the keyboard is disabled by the switch it makes: the keys go to the pane it
+// shows (so Space then acts on the film or page), not to the next tab in the window's chain.
+void TestShortcuts::PressedTabLeavesTheKeysWithItsPane()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, pane);
+    if (tab == u"电视"_s)
+        ShowMainPane();
+    else
+        ShowTvPane();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QWidget* button = m_window->Get<QWidget>(tab);
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Space);
+
+    BrowserPane* shown = m_window->Get<BrowserPane>(pane);
+    QTRY_VERIFY(ControlVisible(shown));
+    QTRY_VERIFY2(QApplication::focusWidget()
+            && (QApplication::focusWidget() == shown
+                || shown->isAncestorOf(QApplication::focusWidget())),
+        qPrintable(
+            QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"none"_s));
+}
+
 #include "tst_shortcuts.moc"
