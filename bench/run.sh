@@ -8,9 +8,8 @@
 # content server, default 8781, kept apart from the demo server's), TESSIK_CMAKE_ARGS,
 # BENCH_STARTUP_ARGS, BENCH_UI_STALL_ARGS and BENCH_FILM_ARGS (more options for bench_startup,
 # bench_ui_stall and bench_film, e.g. --engine-flags '...' or --tessik-env NAME=VALUE, for trying a
-# remedy on the program only; bench_film also takes --try LABEL:NAME=VALUE to run it beside, and
-# bench_startup --variant LABEL:NAME=VALUE,... to run it beside each round, with the footprint
-# each variant saves).
+# remedy on the program only; both bench_startup and bench_film take --variant
+# LABEL:NAME=VALUE,... to run it beside tessik in each round, with what each variant saves).
 # Benchmarks print figures; none of this fails on a timing.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -163,23 +163,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Options options;
     options.cpuSeconds = 60; // a minute of film, unless asked otherwise
-    // --try LABEL:NAME=VALUE[,NAME=VALUE…]: tessik once more in every round with a remedy in its
-    // environment, beside tessik as it is.
-    QStringList arguments = app.arguments();
-    QMap<QString, QStringList> tryEnvironment;
-    QStringList tries;
-    for (qsizetype i = 1; i + 1 < arguments.size();) {
-        if (arguments[i] != u"--try"_s) {
-            ++i;
-            continue;
-        }
-        const QString spec = arguments.takeAt(i + 1);
-        arguments.removeAt(i);
-        const QString label = spec.section(u':', 0, 0);
-        tries << label;
-        tryEnvironment.insert(label, spec.section(u':', 1).split(u',', Qt::SkipEmptyParts));
-    }
-    if (!ParseOptions(arguments, &options))
+    if (!ParseOptions(app.arguments(), &options))
         return 2;
     const QUrl contentServer(QStringLiteral(TESSIK_CONTENT_SERVER));
     if (contentServer.host() != u"127.0.0.1"_s && contentServer.host() != u"localhost"_s) {
@@ -217,14 +201,15 @@ int main(int argc, char** argv)
 
     const QString playPage = fixture.Base() + u"/site/video1/1.html"_s;
     QList<Program> programs;
+    // --variant LABEL:NAME=VALUE,…: tessik once more in every round with a remedy in its
+    // environment, beside tessik as it is.
+    QStringList tries;
     for (const Program& program : ProgramsToCompare(options, fixture.Base() + u"/site/"_s)) {
-        if (program.kind == Kind::Floor || program.kind == Kind::Chromium
-            || (program.kind == Kind::Tessik && haveReal))
+        const bool tessik = program.kind == Kind::Tessik || program.kind == Kind::TessikVariant;
+        if (program.kind == Kind::Floor || program.kind == Kind::Chromium || (tessik && haveReal))
             programs << program;
-        if (program.kind == Kind::Tessik && haveReal) {
-            for (const QString& label : std::as_const(tries))
-                programs << Program { Kind::Tessik, label, program.path, program.arguments };
-        }
+        if (program.kind == Kind::TessikVariant && haveReal)
+            tries << program.label;
     }
     std::printf("%d rounds after %d warm-up, interleaved; site at %s; the film plays %d s\n",
         options.rounds, options.warmup, qPrintable(fixture.Base()), options.cpuSeconds);
@@ -237,9 +222,7 @@ int main(int argc, char** argv)
         for (const Clip& clip : clips) {
             fixture.SetFilm(FilmPlayPage(), clip.file);
             for (const Program& program : std::as_const(programs)) {
-                Options runOptions = options;
-                runOptions.tessikEnvironment += tryEnvironment.value(program.label);
-                const FilmSample s = PlayFilmIn(program, playPage, fixture, watcher, runOptions);
+                const FilmSample s = PlayFilmIn(program, playPage, fixture, watcher, options);
                 PrintRow(i, clip, program, s);
                 if (i >= 0)
                     samples[QString::fromUtf8(clip.name)][program.label] << s;
