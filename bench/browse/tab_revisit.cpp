@@ -7,16 +7,22 @@
 // settles; the TV and news tabs are each visited once and left for the movies tab; then, for each
 // hidden time H, each pane is left hidden for H, the tree's footprint is read (its resident pages
 // counted once each, as bench_startup counts them), and its tab is clicked again:
-//   - "drawn" is the time from the click until the pane shows anything but one flat colour (its
-//     last picture, or the page);
+//   - "drawn" is the time from the click until the screen shows, where the pane lies, anything
+//     but what it showed before the click or one flat colour (its last picture, or the page): read
+//     from the X server on a thread of its own, so work the click does on the UI thread after an
+//     early paint does not count, and a picture painted but not yet on screen does not either;
+//   - "grab" is the same read from the pane's widgets (QWidget::grab()) by the UI thread after
+//     the click returns, which is what the widgets would show, not what the screen does;
 //   - "page" is the time until the page itself has loaded and drawn, the last picture gone;
-//   - "blank" counts revisits that showed a flat pane before the page.
+//   - "blank" counts revisits during which the screen or the widgets showed a flat pane before
+//     the page.
 // The baseline is the rule that keeps the pages, measured in the same run; the revisit goal is
 // 1.2 times its "drawn" time with no blank pane, and the footprint goal 1.05 times the tree's own
 // footprint once the home page has settled (read in-process here, beside the bench's own heap;
 // bench_startup reads the real program's). Prints figures; never fails on a timing.
 #include "browse/last_frame.h"
 #include "program_fixture.h"
+#include "screen_watch.h"
 #include "startup/footprint.h"
 #include "startup/process_tree.h"
 #include "tests/support/change_runtime_settings.h"
@@ -109,7 +115,7 @@ void Click(Form* window, const char16_t* tab)
 }
 
 struct Revisit {
-    double drawnMs = kNone, pageMs = kNone;
+    double drawnMs = kNone, grabMs = kNone, pageMs = kNone;
     bool blank = false;
 };
 
@@ -120,18 +126,22 @@ Revisit TimeVisit(Form* window, const char16_t* tab, BrowserPane* pane)
     bool loaded = false;
     const QMetaObject::Connection connection
         = QObject::connect(pane, &QWebEngineView::loadFinished, pane, [&] { loaded = true; });
+    TabRevisitBench::ScreenWatch screen;
+    const QRect area(pane->mapToGlobal(QPoint(0, 0)), pane->size());
     QElapsedTimer clock;
     clock.start();
+    const bool watched = screen.Start(area, std::chrono::steady_clock::now());
     Click(window, tab);
     StartupBench::WaitFor(
         [&] {
             const bool flat = PaneIsFlat(pane);
             const double now = double(clock.nsecsElapsed()) / 1e6;
-            if (!flat && std::isnan(visit.drawnMs))
-                visit.drawnMs = now;
-            if (flat && std::isnan(visit.drawnMs))
+            if (!flat && std::isnan(visit.grabMs))
+                visit.grabMs = now;
+            if (flat && std::isnan(visit.grabMs))
                 visit.blank = true;
-            if (loaded && !pane->page()->isLoading() && !IsCoveredByLastFrame(pane) && !flat) {
+            if (loaded && !pane->page()->isLoading() && !IsCoveredByLastFrame(pane) && !flat
+                && (!watched || screen.Changed())) {
                 visit.pageMs = now;
                 return true;
             }
@@ -139,6 +149,9 @@ Revisit TimeVisit(Form* window, const char16_t* tab, BrowserPane* pane)
         },
         kPageTimeoutMs);
     QObject::disconnect(connection);
+    const TabRevisitBench::ScreenReadings seen = screen.Stop();
+    visit.drawnMs = watched ? seen.changedMs : kNone;
+    visit.blank = visit.blank || seen.blank;
     return visit;
 }
 
@@ -174,8 +187,8 @@ int RunChild(const NamedRule& named)
             std::printf("@memory %s-%d %.1f\n", kPaneNames[p], hidden, FootprintMb());
             const Revisit again = TimeVisit(
                 window, kTabs[p], window->Get<BrowserPane>(QString::fromUtf16(kPanes[p])));
-            std::printf("@revisit %s-%d %.2f %.2f %d\n", kPaneNames[p], hidden, again.drawnMs,
-                again.pageMs, again.blank ? 1 : 0);
+            std::printf("@revisit %s-%d %.2f %.2f %.2f %d\n", kPaneNames[p], hidden, again.drawnMs,
+                again.grabMs, again.pageMs, again.blank ? 1 : 0);
             std::fflush(stdout);
             StartupBench::Pause(500);
             Click(window, u"电影");
@@ -209,14 +222,17 @@ QString Cell(const Spread& s, int precision)
 
 // One child's figures, by key ("start", "tv-1000", …).
 struct ChildFigures {
-    std::map<QString, double> memory, drawn, page;
+    std::map<QString, double> memory, drawn, grab, page;
     std::map<QString, int> blank;
 };
 
-ChildFigures RunChildProcess(const QString& self, const char* rule, const QString& engineFlags)
+ChildFigures RunChildProcess(const QString& self, const char* rule, const QString& engineFlags,
+    const QStringList& environment)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : environment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
     env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
     env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
@@ -236,10 +252,11 @@ ChildFigures RunChildProcess(const QString& self, const char* rule, const QStrin
         const QString key = QString::fromLatin1(words.value(1));
         if (words.size() == 3 && words[0] == "@memory")
             figures.memory[key] = words[2].toDouble();
-        else if (words.size() == 5 && words[0] == "@revisit") {
+        else if (words.size() == 6 && words[0] == "@revisit") {
             figures.drawn[key] = words[2].toDouble();
-            figures.page[key] = words[3].toDouble();
-            figures.blank[key] = words[4].toInt();
+            figures.grab[key] = words[3].toDouble();
+            figures.page[key] = words[4].toDouble();
+            figures.blank[key] = words[5].toInt();
         }
     }
     if (child.exitCode() != 0 || child.exitStatus() != QProcess::NormalExit)
@@ -269,74 +286,129 @@ int main(int argc, char** argv)
     }
     int rounds = 4;
     QString engineFlags; // more Chromium flags, for trying a remedy
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--rounds") == 0)
+    QStringList only;
+    // A remedy tried beside the rules: the program's own rule ("discard") with an environment.
+    struct Variant {
+        QString label;
+        QStringList environment;
+    };
+    QList<Variant> variants;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (qstrcmp(argv[i], "--rounds") == 0 && hasValue)
             rounds = std::max(1, std::atoi(argv[++i]));
-        else if (qstrcmp(argv[i], "--engine-flags") == 0)
+        else if (qstrcmp(argv[i], "--engine-flags") == 0 && hasValue)
             engineFlags = QString::fromLocal8Bit(argv[++i]);
+        else if (qstrcmp(argv[i], "--only") == 0 && hasValue)
+            only = QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts);
+        else if (qstrcmp(argv[i], "--variant") == 0 && hasValue) {
+            const QString text = QString::fromLocal8Bit(argv[++i]);
+            const qsizetype colon = text.indexOf(u':');
+            if (colon <= 0) {
+                std::fprintf(stderr, "--variant takes LABEL:NAME=VALUE,...\n");
+                return 2;
+            }
+            variants.append(
+                { text.left(colon), text.mid(colon + 1).split(u',', Qt::SkipEmptyParts) });
+        } else {
+            std::printf("usage: %s [--rounds N] [--only RULE,...] [--variant LABEL:NAME=VALUE,...] "
+                        "[--engine-flags FLAGS]\n"
+                        "  rules: keep (the baseline, always run), freeze, discard (the program's "
+                        "own), discard-5s, discard-30s, pressure\n"
+                        "  --variant runs the program's own rule with the environment given, "
+                        "beside the rules, in the same rounds\n",
+                argv[0]);
+            return qstrcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
     }
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
 
-    std::map<QString, std::map<QString, QList<double>>> memory, drawn, page;
+    struct Run {
+        QString label;
+        const char* rule;
+        QString what;
+        QStringList environment;
+    };
+    QList<Run> runs;
+    for (const NamedRule& named : kRules) {
+        const QString name = QString::fromLatin1(named.name);
+        if (only.isEmpty() || only.contains(name) || &named == &kRules[0])
+            runs.append({ name, named.name, QString::fromUtf8(named.what), {} });
+    }
+    for (const Variant& variant : variants) {
+        runs.append({ variant.label, "discard",
+            u"discarded as hidden, with %1"_s.arg(variant.environment.join(u' ')),
+            variant.environment });
+    }
+
+    std::map<QString, std::map<QString, QList<double>>> memory, drawn, grab, page;
     std::map<QString, int> blank;
     std::printf("Hidden news and TV pages: revisit times (ms) and footprint (MB), %d rounds, "
                 "interleaved; hidden %d and %d ms before each revisit\n",
         rounds, kHiddenMs[0], kHiddenMs[1]);
     for (int round = 0; round < rounds; ++round) {
-        for (const NamedRule& named : kRules) {
-            const ChildFigures f = RunChildProcess(self, named.name, engineFlags);
-            const QString rule = QString::fromLatin1(named.name);
+        for (const Run& run : runs) {
+            const ChildFigures f = RunChildProcess(self, run.rule, engineFlags, run.environment);
             QStringList line;
             for (const auto& [key, mb] : f.memory) {
-                memory[rule][key] << mb;
+                memory[run.label][key] << mb;
                 line << u"%1 %2 MB"_s.arg(key).arg(mb, 0, 'f', 1);
             }
             for (const auto& [key, ms] : f.page) {
-                page[rule][key] << ms;
-                drawn[rule][key] << f.drawn.at(key);
-                blank[rule] += f.blank.at(key);
-                line << u"%1 drawn %2 page %3%4"_s.arg(key)
+                page[run.label][key] << ms;
+                drawn[run.label][key] << f.drawn.at(key);
+                grab[run.label][key] << f.grab.at(key);
+                blank[run.label] += f.blank.at(key);
+                line << u"%1 drawn %2 grab %3 page %4%5"_s.arg(key)
                             .arg(f.drawn.at(key), 0, 'f', 0)
+                            .arg(f.grab.at(key), 0, 'f', 0)
                             .arg(ms, 0, 'f', 0)
                             .arg(f.blank.at(key) ? u" BLANK"_s : QString());
             }
-            std::printf("%d %-11s %s\n", round + 1, named.name, qPrintable(line.join(u"; "_s)));
+            std::printf(
+                "%d %-11s %s\n", round + 1, qPrintable(run.label), qPrintable(line.join(u"; "_s)));
             std::fflush(stdout);
         }
     }
 
     // The curve: per rule, each pane's revisit after each hidden time, and the footprint then.
-    const QString baseline = QString::fromLatin1(kRules[0].name);
-    std::printf("\nmedian [min–max] of %d runs; ratios against the kept pages' times; footprint "
-                "of the in-process tree before the revisit, against its own start\n",
+    const QString baseline = runs.first().label;
+    std::printf("\nmedian [min–max] of %d runs; ratios against the kept pages' times; drawn as the "
+                "screen showed it, grab as the widgets did; footprint of the in-process tree "
+                "before the revisit, against its own start\n",
         rounds);
-    std::printf("%-11s %-9s %-20s %5s %-22s %5s %-22s %6s\n", "rule", "revisit", "drawn ms",
-        "ratio", "page ms", "ratio", "footprint MB", "×start");
-    for (const NamedRule& named : kRules) {
-        const QString rule = QString::fromLatin1(named.name);
-        const Spread start = SpreadOf(memory[rule][u"start"_s]);
-        double worstDrawn = 0, worstPage = 0, worstFootprint = 0;
-        for (const auto& [key, values] : page[rule]) {
-            const Spread d = SpreadOf(drawn[rule][key]), keptDrawn = SpreadOf(drawn[baseline][key]);
+    std::printf("%-11s %-9s %-20s %5s %-20s %5s %-22s %5s %-22s %6s\n", "rule", "revisit",
+        "drawn ms", "ratio", "grab ms", "ratio", "page ms", "ratio", "footprint MB", "×start");
+    for (const Run& run : runs) {
+        const Spread start = SpreadOf(memory[run.label][u"start"_s]);
+        double worstDrawn = 0, worstGrab = 0, worstPage = 0, worstFootprint = 0;
+        for (const auto& [key, values] : page[run.label]) {
+            const Spread d = SpreadOf(drawn[run.label][key]),
+                         keptDrawn = SpreadOf(drawn[baseline][key]);
+            const Spread g = SpreadOf(grab[run.label][key]),
+                         keptGrab = SpreadOf(grab[baseline][key]);
             const Spread p = SpreadOf(values), keptPage = SpreadOf(page[baseline][key]);
-            const Spread mem = SpreadOf(memory[rule][key]);
+            const Spread mem = SpreadOf(memory[run.label][key]);
             const double drawnRatio = d.median / keptDrawn.median;
+            const double grabRatio = g.median / keptGrab.median;
             const double pageRatio = p.median / keptPage.median;
             const double footprint = mem.median / start.median;
             worstDrawn = std::max(worstDrawn, drawnRatio);
+            worstGrab = std::max(worstGrab, grabRatio);
             worstPage = std::max(worstPage, pageRatio);
             worstFootprint = std::max(worstFootprint, footprint);
-            std::printf("%-11s %-9s %-20s %5.2f %-22s %5.2f %-22s %6.2f\n", named.name,
-                qPrintable(key), qPrintable(Cell(d, 1)), drawnRatio, qPrintable(Cell(p, 1)),
-                pageRatio, qPrintable(Cell(mem, 1)), footprint);
+            std::printf("%-11s %-9s %-20s %5.2f %-20s %5.2f %-22s %5.2f %-22s %6.2f\n",
+                qPrintable(run.label), qPrintable(key), qPrintable(Cell(d, 1)), drawnRatio,
+                qPrintable(Cell(g, 1)), grabRatio, qPrintable(Cell(p, 1)), pageRatio,
+                qPrintable(Cell(mem, 1)), footprint);
         }
-        const bool met = worstDrawn <= 1.2 && worstFootprint <= 1.05 && blank[rule] == 0;
-        std::printf("@summary\ttab revisit, pages %s\tkept pages\tdrawn ≤ %.2f×, page loaded ≤ "
-                    "%.2f×, footprint ≤ %.2f× its start, %d blank\t%.2f\tdrawn ≤ 1.20×, "
-                    "footprint ≤ 1.05×, no blank\t%s\n",
-            named.what, worstDrawn, worstPage, worstFootprint, blank[rule], worstDrawn,
-            met ? "yes" : "no");
+        const bool met = worstDrawn <= 1.2 && worstFootprint <= 1.05 && blank[run.label] == 0;
+        std::printf("@summary\ttab revisit, pages %s\tkept pages\tdrawn on screen ≤ %.2f× (widgets "
+                    "%.2f×), page loaded ≤ %.2f×, footprint ≤ %.2f× its start, %d blank\t%.2f\t"
+                    "drawn ≤ 1.20×, footprint ≤ 1.05×, no blank\t%s\n",
+            qPrintable(run.what), worstDrawn, worstGrab, worstPage, worstFootprint,
+            blank[run.label], worstDrawn, met ? "yes" : "no");
     }
     return 0;
 }
