@@ -48,13 +48,18 @@ private slots:
 void TestInstalledLibrary::FilmPageLandsInTheUsersCopy_data()
 {
     QTest::addColumn<bool>("othersLibraryBeside");
-    QTest::newRow("package: the template only") << false;
-    QTest::newRow("folder install used by another user") << true;
+    // Started through a link in another folder, as a package's /usr/bin entry is: the template is
+    // found beside the program file the link leads to, not beside the link.
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("package: the template only") << false << false;
+    QTest::newRow("package started through a link elsewhere") << false << true;
+    QTest::newRow("folder install used by another user") << true << false;
 }
 
 void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
 {
     QFETCH(bool, othersLibraryBeside);
+    QFETCH(bool, throughLink);
     if (othersLibraryBeside && geteuid() != 0)
         QSKIP("only root can hand a file to another user");
     const QUrl contentServer = BuiltContentServer();
@@ -110,6 +115,13 @@ void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
     const QByteArray liveBefore = FileBytes(live);
     const QStringList installedBefore = QDir(installed.path()).entryList(QDir::AllEntries);
 
+    QTemporaryDir links;
+    QVERIFY(links.isValid());
+    const QString started
+        = throughLink ? links.filePath(u"tessik"_s) : installed.filePath(u"tessik"_s);
+    if (throughLink)
+        QVERIFY(QFile::link(installed.filePath(u"tessik"_s), started));
+
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"HOME"_s, home.path());
@@ -119,7 +131,7 @@ void TestInstalledLibrary::FilmPageLandsInTheUsersCopy()
     environment.remove(u"QT_QPA_PLATFORM"_s);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(installed.filePath(u"tessik"_s), {});
+    program.start(started, {});
     QVERIFY(program.waitForStarted());
     auto end = qScopeGuard([&] {
         program.kill();
