@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -30,13 +31,35 @@ QByteArray Compressed(const QPixmap& picture)
 constexpr int kCoverTimeoutMs = 5000;
 
 // The picture over the pane; stays on top of the page widget the engine adds to the pane for the
-// new renderer, which would otherwise stand above it as the pane's newest child.
+// new renderer, which would otherwise stand above it as the pane's newest child. Put up before
+// the pane shows, it stands in the pane's place among the pane's siblings until it is moved in.
 class Cover : public QLabel {
 public:
-    explicit Cover(BrowserPane* pane)
-        : QLabel(pane)
+    enum class Place { InPane, InPanesPlace };
+
+    Cover(BrowserPane* pane, const QPixmap& frame, Place place)
+        : QLabel(place == Place::InPane ? pane : pane->parentWidget())
+        , m_pane(pane)
     {
-        pane->installEventFilter(this);
+        setObjectName(kCoverName);
+        setPixmap(frame);
+        // The picture fills it: nothing beneath need be painted first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (place == Place::InPane)
+            MoveIn();
+        else
+            setGeometry(pane->geometry());
+    }
+
+    BrowserPane* Pane() const { return m_pane; }
+
+    void MoveIn()
+    {
+        if (parentWidget() != m_pane)
+            setParent(m_pane);
+        setGeometry(m_pane->rect());
+        m_pane->installEventFilter(this);
     }
 
 protected:
@@ -46,11 +69,36 @@ protected:
             raise();
         return QLabel::eventFilter(watched, event);
     }
+
+private:
+    BrowserPane* m_pane;
 };
 
 QLabel* CoverOf(const BrowserPane* pane)
 {
     return pane ? pane->findChild<QLabel*>(kCoverName, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// A cover put up in the pane's place before it showed.
+Cover* CoverInPlaceOf(const BrowserPane* pane)
+{
+    QWidget* parent = pane ? pane->parentWidget() : nullptr;
+    if (!parent)
+        return nullptr;
+    for (QObject* child : parent->children()) {
+        auto* cover = dynamic_cast<Cover*>(child);
+        if (cover && cover->Pane() == pane)
+            return cover;
+    }
+    return nullptr;
+}
+
+QPixmap KeptFrame(const BrowserPane* pane)
+{
+    QPixmap frame;
+    if (!frame.loadFromData(pane->property(kFrameProperty).toByteArray(), "JPG"))
+        return {};
+    return frame;
 }
 }
 
@@ -66,20 +114,42 @@ void KeepLastFrame(BrowserPane* pane)
     pane->setProperty(kFrameProperty, showsPage ? Compressed(pane->grab()) : QByteArray());
 }
 
+void ShowLastFrameInPlace(BrowserPane* pane)
+{
+    if (!pane || pane->isVisible() || !pane->parentWidget() || CoverOf(pane)
+        || CoverInPlaceOf(pane))
+        return;
+    const QPixmap frame = KeptFrame(pane);
+    if (frame.isNull())
+        return;
+    auto* cover = new Cover(pane, frame, Cover::Place::InPanesPlace);
+    cover->show();
+    cover->raise();
+    cover->repaint();
+    // The paint waits in the connection to the window system until the event loop next runs,
+    // after the work of showing the pane: send it now.
+    QGuiApplication::sync();
+}
+
+void DropLastFrameInPlace(BrowserPane* pane) { delete CoverInPlaceOf(pane); }
+
 void CoverUntilLoaded(BrowserPane* pane)
 {
     if (!pane)
         return;
-    if (CoverOf(pane))
+    if (CoverOf(pane)) {
+        DropLastFrameInPlace(pane);
         return;
-    QPixmap frame;
-    if (!frame.loadFromData(pane->property(kFrameProperty).toByteArray(), "JPG"))
-        return;
-    auto* cover = new Cover(pane);
-    cover->setObjectName(kCoverName);
-    cover->setPixmap(frame);
-    cover->setGeometry(pane->rect());
-    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    Cover* cover = CoverInPlaceOf(pane);
+    if (cover) {
+        cover->MoveIn();
+    } else {
+        const QPixmap frame = KeptFrame(pane);
+        if (frame.isNull())
+            return;
+        cover = new Cover(pane, frame, Cover::Place::InPane);
+    }
     cover->show();
     cover->raise();
     // Goes when a load started after it has ended: an earlier load (the blank page a hidden TV

@@ -262,17 +262,22 @@ void HandOverFocus(std::string_view row)
 void SwitchTo(std::string_view row)
 {
     // The news and TV pages load afresh on every visit, in a new renderer when theirs has gone:
-    // until the new page has loaded, the pane shows its last picture rather than a blank one.
+    // until the new page has loaded, the pane shows its last picture rather than a blank one, on
+    // screen before the pane is shown, as showing it brings a discarded page back first.
     for (BrowserPane* pane : { NewsPane(), TvPane() }) {
         if (pane && pane->isVisible())
             KeepLastFrame(pane);
     }
+    if (BrowserPane* shown = ShownPane(row); shown == NewsPane() || shown == TvPane())
+        ShowLastFrameInPlace(shown);
     HandOverFocus(row);
     WriteStateRow(row);
     ReleaseHiddenPages();
     for (BrowserPane* pane : { NewsPane(), TvPane() }) {
         if (pane && pane->isVisible())
             CoverUntilLoaded(pane);
+        else
+            DropLastFrameInPlace(pane);
     }
     // What the hidden panes and the last picture's grab let go.
     ReturnFreedMemorySoon();
@@ -302,8 +307,11 @@ void OnMoviesTabClick() { ShowMainPane(); }
 
 void OnTvTabClick()
 {
-    if (BrowserPane* tv = TvPane())
+    if (BrowserPane* tv = TvPane()) {
+        // Before the address: loading starts to bring a discarded page back.
+        ShowLastFrameInPlace(tv);
         tv->SetAddress(LocalPageAddress(u"tv/tv.htm"_s));
+    }
     ShowTvPane();
 }
 

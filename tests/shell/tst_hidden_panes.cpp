@@ -16,9 +16,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEnginePage>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +41,50 @@ bool IsFlat(const QImage& image)
     }
     return true;
 }
+
+// How far apart two pictures of one size are: the mean difference of their colour channels,
+// 0 to 255, over a grid of their pixels.
+double Distance(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < a.height(); y += 4) {
+        for (int x = 0; x < a.width(); x += 4) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                + std::abs(qBlue(p) - qBlue(q));
+            count += 3;
+        }
+    }
+    return sum / count;
+}
+
+// The picture of the last paint of a label standing in the pane's place among its siblings.
+class PaintsInPlace : public QObject {
+public:
+    explicit PaintsInPlace(QWidget* pane)
+        : m_pane(pane)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintsInPlace() override { qApp->removeEventFilter(this); }
+    QImage last;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* label = event->type() == QEvent::Paint ? qobject_cast<QLabel*>(watched) : nullptr;
+        if (label && label->parentWidget() == m_pane->parentWidget()
+            && label->geometry() == m_pane->geometry())
+            last = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        return false;
+    }
+
+private:
+    QWidget* m_pane;
+};
 }
 
 Q_DECLARE_METATYPE(HiddenPageRule)
@@ -51,6 +98,8 @@ private slots:
     void NewsAndTvLoadAfreshOnEveryVisit();
     void EveryHiddenPageRuleShowsThePageOnRevisit_data();
     void EveryHiddenPageRuleShowsThePageOnRevisit();
+    void LastPictureIsPaintedBeforeThePageComesBack_data();
+    void LastPictureIsPaintedBeforeThePageComesBack();
     void FilmKeepsPlayingBehindAnotherTab();
 
 private:
@@ -235,6 +284,68 @@ void TestHiddenPanes::EveryHiddenPageRuleShowsThePageOnRevisit()
         }
     }
     ChangeRuntimeSettings([&](RuntimeSettings& s) { s.hiddenPages = before; });
+}
+
+void TestHiddenPanes::LastPictureIsPaintedBeforeThePageComesBack_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("pane");
+    QTest::newRow("news") << u"资讯"_s << u"电影资讯"_s;
+    QTest::newRow("TV") << u"电视"_s << u"网络电视"_s;
+}
+
+// Bringing a discarded page back holds the window up for a while: its last picture must be
+// painted in the pane's place before that starts, not after.
+void TestHiddenPanes::LastPictureIsPaintedBeforeThePageComesBack()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, pane);
+    BrowserPane* shown = Pane(pane);
+    QSignalSpy loaded(shown, &QWebEngineView::loadFinished);
+    Click(tab);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && !shown->page()->isLoading()
+            && !IsCoveredByLastFrame(shown) && !IsFlat(shown->grab().toImage()),
+        kPageTimeout);
+    const QImage left = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Click(u"电影"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shown->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded, kPageTimeout);
+
+    // What had been painted there at the first sign of the page coming back, from its load or
+    // from being shown.
+    PaintsInPlace paints(shown);
+    QImage atComeback;
+    bool cameBack = false;
+    const auto look = [&] {
+        if (!cameBack)
+            atComeback = paints.last;
+        cameBack = true;
+    };
+    const QMetaObject::Connection state = connect(shown->page(),
+        &QWebEnginePage::lifecycleStateChanged, this, [&](QWebEnginePage::LifecycleState now) {
+            if (now != QWebEnginePage::LifecycleState::Discarded)
+                look();
+        });
+    const QMetaObject::Connection visible
+        = connect(shown->page(), &QWebEnginePage::visibleChanged, this, [&](bool isVisible) {
+              if (isVisible)
+                  look();
+          });
+    QSignalSpy again(shown, &QWebEngineView::loadFinished);
+    Click(tab);
+    disconnect(state);
+    disconnect(visible);
+    QVERIFY(cameBack);
+    // The page as it was left (kept as a JPEG: near it, not equal).
+    QVERIFY(!atComeback.isNull());
+    QVERIFY(!IsFlat(atComeback));
+    QVERIFY2(
+        Distance(atComeback, left) < 8, qPrintable(QString::number(Distance(atComeback, left))));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        again.count() >= 1 && !shown->page()->isLoading() && !IsCoveredByLastFrame(shown),
+        kPageTimeout);
+    QCOMPARE(shown->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    Click(u"电影"_s);
 }
 
 void TestHiddenPanes::FilmKeepsPlayingBehindAnotherTab()
