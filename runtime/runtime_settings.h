@@ -33,9 +33,9 @@ struct HiddenPageRule {
         Keep, // the renderer stays and runs
         DiscardUnderPressure, // kept while the system has memory to spare, checked every `after`
     };
-    // Discarded as hidden: a kept page came back drawn in about half the time (20 ms rather than
-    // 40, its last picture shown meanwhile), but the two kept renderers cost about 34 MB, an
-    // eighth of the program (bench_tab_revisit, bench_startup).
+    // Discarded as hidden: its last picture is on screen about as soon as a kept page is (21 ms
+    // against 18), painted before the page comes back, while the two kept renderers would cost
+    // about 34 MB, an eighth of the program (bench_tab_revisit, bench_startup).
     Kind kind = Kind::Discard;
     std::chrono::milliseconds after { 0 };
     // DiscardUnderPressure: the share of the system's memory still available below which

@@ -380,6 +380,8 @@ int main(int argc, char** argv)
         rounds);
     std::printf("%-11s %-9s %-20s %5s %-20s %5s %-22s %5s %-22s %6s\n", "rule", "revisit",
         "drawn ms", "ratio", "grab ms", "ratio", "page ms", "ratio", "footprint MB", "×start");
+    // The in-process tree's growth with the pages kept: what the tree grows by whatever the rule.
+    double keptFootprint = 0;
     for (const Run& run : runs) {
         const Spread start = SpreadOf(memory[run.label][u"start"_s]);
         double worstDrawn = 0, worstGrab = 0, worstPage = 0, worstFootprint = 0;
@@ -403,12 +405,26 @@ int main(int argc, char** argv)
                 qPrintable(Cell(g, 1)), grabRatio, qPrintable(Cell(p, 1)), pageRatio,
                 qPrintable(Cell(mem, 1)), footprint);
         }
+        if (run.label == baseline)
+            keptFootprint = worstFootprint;
         const bool met = worstDrawn <= 1.2 && worstFootprint <= 1.05 && blank[run.label] == 0;
+        // Why not, from the figures: each part of the goal missed.
+        QStringList missed;
+        if (worstDrawn > 1.2)
+            missed << u"drawn %1× the kept pages' time"_s.arg(worstDrawn, 0, 'f', 2);
+        if (worstFootprint > 1.05)
+            missed << u"the in-process tree at %1× its start (%2× with the pages kept: the bench's "
+                      "own tree grows so under every rule; the program's own footprint after the "
+                      "tour is bench_startup's)"_s.arg(worstFootprint, 0, 'f', 2)
+                          .arg(keptFootprint, 0, 'f', 2);
+        if (blank[run.label] > 0)
+            missed << u"%1 blank"_s.arg(blank[run.label]);
+        const QString verdict = met ? u"yes"_s : u"no: "_s + missed.join(u"; "_s);
         std::printf("@summary\ttab revisit, pages %s\tkept pages\tdrawn on screen ≤ %.2f× (widgets "
                     "%.2f×), page loaded ≤ %.2f×, footprint ≤ %.2f× its start, %d blank\t%.2f\t"
                     "drawn ≤ 1.20×, footprint ≤ 1.05×, no blank\t%s\n",
             qPrintable(run.what), worstDrawn, worstGrab, worstPage, worstFootprint,
-            blank[run.label], worstDrawn, met ? "yes" : "no");
+            blank[run.label], worstDrawn, qPrintable(verdict));
     }
     return 0;
 }
