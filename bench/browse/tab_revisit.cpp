@@ -17,9 +17,11 @@
 //   - "blank" counts revisits during which the screen or the widgets showed a flat pane before
 //     the page.
 // The baseline is the rule that keeps the pages, measured in the same run; the revisit goal is
-// 1.2 times its "drawn" time with no blank pane, and the footprint goal 1.05 times the tree's own
-// footprint once the home page has settled (read in-process here, beside the bench's own heap;
-// bench_startup reads the real program's). Prints figures; never fails on a timing.
+// 1.2 times its "drawn" time with no blank pane. The footprint is the tree's against its own once
+// the home page has settled, printed and not judged: it is read in-process, beside the bench's own
+// heap, and grows under every rule; the footprint goal (1.05 times the program's own start, after
+// its tab tour) is bench_startup's, which reads the real program. Prints figures; never fails on
+// a timing.
 #include "browse/last_frame.h"
 #include "program_fixture.h"
 #include "screen_watch.h"
@@ -407,23 +409,21 @@ int main(int argc, char** argv)
         }
         if (run.label == baseline)
             keptFootprint = worstFootprint;
-        const bool met = worstDrawn <= 1.2 && worstFootprint <= 1.05 && blank[run.label] == 0;
+        // The footprint half of the goal is the real program's after its tour, which
+        // bench_startup reads; the in-process tree here grows under every rule, kept pages
+        // included, so it is printed beside the kept pages' growth and not judged.
+        const bool met = worstDrawn <= 1.2 && blank[run.label] == 0;
         // Why not, from the figures: each part of the goal missed.
         QStringList missed;
         if (worstDrawn > 1.2)
             missed << u"drawn %1× the kept pages' time"_s.arg(worstDrawn, 0, 'f', 2);
-        if (worstFootprint > 1.05)
-            missed << u"the in-process tree at %1× its start (%2× with the pages kept: the bench's "
-                      "own tree grows so under every rule; the program's own footprint after the "
-                      "tour is bench_startup's)"_s.arg(worstFootprint, 0, 'f', 2)
-                          .arg(keptFootprint, 0, 'f', 2);
         if (blank[run.label] > 0)
             missed << u"%1 blank"_s.arg(blank[run.label]);
         const QString verdict = met ? u"yes"_s : u"no: "_s + missed.join(u"; "_s);
         std::printf("@summary\ttab revisit, pages %s\tkept pages\tdrawn on screen ≤ %.2f× (widgets "
-                    "%.2f×), page loaded ≤ %.2f×, footprint ≤ %.2f× its start, %d blank\t%.2f\t"
-                    "drawn ≤ 1.20×, footprint ≤ 1.05×, no blank\t%s\n",
-            qPrintable(run.what), worstDrawn, worstGrab, worstPage, worstFootprint,
+                    "%.2f×), page loaded ≤ %.2f×, in-process tree ≤ %.2f× its start (kept: "
+                    "%.2f×), %d blank\t%.2f\tdrawn ≤ 1.20×, no blank\t%s\n",
+            qPrintable(run.what), worstDrawn, worstGrab, worstPage, worstFootprint, keptFootprint,
             blank[run.label], worstDrawn, qPrintable(verdict));
     }
     return 0;
