@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -15,17 +14,6 @@ namespace {
 constexpr char kWebAccessibility[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
 // The session bus answers at once or not at all; a start must not wait for a stuck one longer.
 constexpr std::chrono::milliseconds kStatusTimeout { 500 };
-}
-
-bool SessionBusNamed()
-{
-    // Where libdbus finds the session bus; with neither it would run dbus-launch --autolaunch,
-    // which forks the whole program (every allocation of the UI thread waits meanwhile) and,
-    // where dbus-launch is installed, starts a session bus of its own.
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + u"/bus"_s);
 }
 
 bool ScreenReaderEnabled(const QDBusConnection& bus, std::chrono::milliseconds timeout)
@@ -47,7 +35,7 @@ std::shared_future<bool> AskWhetherScreenReaderRuns()
 {
     std::promise<bool> promise;
     std::shared_future<bool> answer = promise.get_future().share();
-    if (qEnvironmentVariableIsSet(kWebAccessibility) || !SessionBusNamed()) {
+    if (qEnvironmentVariableIsSet(kWebAccessibility)) {
         promise.set_value(false);
         return answer;
     }

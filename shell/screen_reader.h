@@ -14,15 +14,10 @@ class QDBusConnection;
 // timeout. Any thread, once the application object exists; blocks at most timeout.
 bool ScreenReaderEnabled(const QDBusConnection& bus, std::chrono::milliseconds timeout);
 
-// Whether the environment names a session bus (DBUS_SESSION_BUS_ADDRESS, or the socket
-// $XDG_RUNTIME_DIR/bus): without one none runs, and nothing is started to find one. Any thread;
-// blocks on one file look-up.
-bool SessionBusNamed();
-
 // Begins asking the session bus whether a screen reader runs, on a worker, so that connecting to
 // the bus overlaps the rest of the start instead of preceding it; answered at once, with no
-// question, when the user has set QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY or no session bus is
-// named (SessionBusNamed). UI thread, once the application object exists; blocks on nothing.
+// question, when the user has set QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY. UI thread, once the
+// application object exists; blocks on nothing.
 std::shared_future<bool> AskWhetherScreenReaderRuns();
 
 // Sets QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY when the answer says a screen reader runs; a value

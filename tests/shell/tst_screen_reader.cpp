@@ -5,10 +5,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,10 +29,6 @@ private slots:
     void cleanup();
     void Answer_data();
     void Answer();
-    void FindsTheSessionBusWhereNamed_data();
-    void FindsTheSessionBusWhereNamed();
-    // Last: it leaves this process's session bus connection failed.
-    void WithoutASessionBusStartsNothing();
 
 private:
     bool SetScreenReader(bool enabled);
@@ -125,65 +119,6 @@ void TestScreenReader::Answer()
         QCOMPARE(ScreenReaderEnabled(connection, std::chrono::milliseconds(500)), running);
     }
     QDBusConnection::disconnectFromBus(name);
-}
-
-void TestScreenReader::FindsTheSessionBusWhereNamed_data()
-{
-    QTest::addColumn<bool>("address");
-    QTest::addColumn<bool>("runtimeSocket");
-    QTest::addColumn<bool>("named");
-    QTest::newRow("neither") << false << false << false;
-    QTest::newRow("an address") << true << false << true;
-    QTest::newRow("the runtime folder's socket") << false << true << true;
-}
-
-void TestScreenReader::FindsTheSessionBusWhereNamed()
-{
-    QFETCH(bool, address);
-    QFETCH(bool, runtimeSocket);
-    QFETCH(bool, named);
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    if (runtimeSocket) {
-        QFile socket(runtime.filePath(u"bus"_s));
-        QVERIFY(socket.open(QIODevice::WriteOnly));
-    }
-    const QByteArray addressBefore = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-    auto restore = qScopeGuard([&] {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", addressBefore);
-        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
-    });
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address ? m_address.toUtf8() : QByteArray());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    QCOMPARE(SessionBusNamed(), named);
-}
-
-void TestScreenReader::WithoutASessionBusStartsNothing()
-{
-    // A dbus-launch first on the path that notes it was run: libdbus runs it to find or start a
-    // session bus where none is named.
-    QTemporaryDir tools;
-    QTemporaryDir runtime;
-    QVERIFY(tools.isValid() && runtime.isValid());
-    const QString marker = tools.filePath(u"dbus-launch-ran"_s);
-    const QString launcher = tools.filePath(u"dbus-launch"_s);
-    {
-        QFile script(launcher);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\nexit 1\n");
-    }
-    QVERIFY(QFile::setPermissions(launcher, QFile::ReadOwner | QFile::ExeOwner));
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    qunsetenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + qgetenv("PATH"));
-    // libdbus looks for a bus through the display only where there is one.
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("DISPLAY", ":99");
-
-    QCOMPARE(AskWhetherScreenReaderRuns().get(), false);
-    QVERIFY(!QFileInfo::exists(marker));
 }
 
 QTEST_GUILESS_MAIN(TestScreenReader)
