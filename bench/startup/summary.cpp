@@ -37,7 +37,6 @@ namespace {
     double Idle(const Sample& s) { return s.idle.tree; }
     double Panels(const Sample& s) { return s.panels.tree; }
     double Film(const Sample& s) { return s.film.tree; }
-    double SiteAsked(const Sample& s) { return s.siteAsked; }
     double NavToLoad(const Sample& s) { return s.loaded - s.navigation; }
     // When the program handed the home page to the engine (its first "… navigates" step).
     double SetUrl(const Sample& s)
@@ -49,6 +48,24 @@ namespace {
         return kNone;
     }
     double SetUrlToRequest(const Sample& s) { return s.navigation - SetUrl(s); }
+    // When the program wrote a step of that name (its first), ms from exec.
+    std::function<double(const Sample&)> Step(const char* name)
+    {
+        return [step = QString::fromLatin1(name)](const Sample& s) {
+            for (const auto& [known, at] : s.steps) {
+                if (known == step)
+                    return at;
+            }
+            return kNone;
+        };
+    }
+    // Between two steps of one run.
+    std::function<double(const Sample&)> Between(const char* from, const char* to)
+    {
+        return [from = Step(from), to = Step(to)](const Sample& s) { return to(s) - from(s); };
+    }
+    // The program's own steps end where the window is begun: tessik's last before its panes.
+    constexpr const char* kTessikWindowBegun = "screen reader answer in";
 
     QString Ms(const Spread& s) { return QString::number(s.median, 'f', 0); }
 
@@ -74,11 +91,22 @@ namespace {
         const Spread floorNav = Of(floor, Navigation), realNav = Of(real, Navigation);
         PrintFigure("exec → navigation start (ms)", "floor", floorNav, realNav, 0, "ms", kNone,
             std::isnan(floorNav.median) ? kNone : floorNav.median + 10.0, true,
-            u"the site address was asked for at %1 ms, the window mapped at %2 ms (floor %3 ms); "
-            "the home page went to the engine at %4 ms (floor %5 ms) and reached the site %6 ms "
-            "later (floor %7 ms)"_s.arg(Ms(Of(real, SiteAsked)), Ms(Of(real, Mapped)),
-                Ms(Of(floor, Mapped)), Ms(Of(real, SetUrl)), Ms(Of(floor, SetUrl)),
-                Ms(Of(real, SetUrlToRequest)), Ms(Of(floor, SetUrlToRequest))));
+            u"main() at %1 ms (floor %2 ms: the libraries loaded before it); the application "
+            "made %3 ms later (floor %4 ms); the program's own steps to the window %5 ms; the "
+            "window and the engine's start to the home page's setUrl %6 ms (floor: view and "
+            "setUrl %7 ms); setUrl at %8 ms (floor %9 ms) to the site's request %10 ms (floor %11 "
+            "ms)"_s.arg(Ms(Of(real, Step("main"))), Ms(Of(floor, Step("main"))),
+                Ms(Of(real, Between("main", "application made"))),
+                Ms(Of(floor, Between("main", "application made"))),
+                Ms(Of(real, Between("application made", kTessikWindowBegun))),
+                Ms(Of(real,
+                    [begun = Step(kTessikWindowBegun)](
+                        const Sample& s) { return SetUrl(s) - begun(s); })),
+                Ms(Of(floor,
+                    [made = Step("application made")](
+                        const Sample& s) { return SetUrl(s) - made(s); })),
+                Ms(Of(real, SetUrl)), Ms(Of(floor, SetUrl)), Ms(Of(real, SetUrlToRequest)),
+                Ms(Of(floor, SetUrlToRequest))));
         PrintFigure("navigation start → loaded (ms)", "floor", Of(floor, NavToLoad),
             Of(real, NavToLoad), 0, "ms", kNone, kNone);
     }
