@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and the program they measure, runs them all (the windowed ones under
-# Xvfb) and ends with one table: each figure beside its baseline, the ratio and its goal.
+# Installs what is missing (with chromium, the film's baseline), builds the benchmarks and the
+# program they measure, runs them all (the windowed ones under Xvfb) and ends with one table: each
+# figure beside its baseline, the ratio and its goal.
 # Usage: bench/run.sh [--rounds N] [--quick]
 #   --rounds N  interleaved runs of each program (default 5); --quick: 2 rounds, 5-s CPU stretches
 #               and 10 s of film instead of 60
@@ -26,6 +27,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# What the build needs, and the film's baseline, chromium --app.
+scripts/install-deps.sh chromium
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DTESSIK_CONTENT_SERVER="http://127.0.0.1:$port" ${TESSIK_CMAKE_ARGS:-} >/dev/null
 targets=(tessik tessik_data bench_bare_view bench_startup bench_film bench_ui_stall bench_hook_lookup bench_page_video

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Tessik need.
+# Installs the Debian 12 packages that building, running and testing Tessik need, and any more
+# packages named as arguments.
 set -euo pipefail
 packages=(
     cmake g++ pkg-config make
@@ -11,6 +12,7 @@ packages=(
     qt6-wayland weston xwayland
     qt6-webchannel-dev dbus-daemon playerctl ffmpeg
     at-spi2-core python3-pyatspi
+    "$@"
 )
 missing=()
 for p in "${packages[@]}"; do
