@@ -66,12 +66,12 @@ void LinkLibraryToMainPane(Form* window)
             OpenInMainPane);
 }
 
-void LoadMainWindow()
+void LoadMainWindow(ShowWhen when)
 {
     RegisterLibraryControlKinds();
     // A window that was there already is linked already.
     const bool loaded = MainWindow();
-    Form* window = LoadWindow(MainWindowNames().window, MainWindowHandlers());
+    Form* window = LoadWindow(MainWindowNames().window, MainWindowHandlers(), when);
     if (!loaded)
         LinkLibraryToMainPane(window);
 }

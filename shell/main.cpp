@@ -119,7 +119,9 @@ int main(int argc, char** argv)
     ShowPagesToScreenReaders(screenReaderRuns);
     TraceStartup("screen reader answer in");
     ResetGlobals();
-    LoadMainWindow();
+    // Shown once the loop has run: shown first, it held the home page's request back by about
+    // as long as the show takes (25 ms), and the window maps no later.
+    LoadMainWindow(ShowWhen::AfterLoopTurn);
     TraceStartup("main window loaded");
     if (Form* window = MainWindow()) {
         InstallShortcuts(window);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -127,7 +128,8 @@ static void SetFocusOrder(const Form* window, const QStringList& names)
         controls[i]->setFocusPolicy(policies[i]);
 }
 
-static Form* CreateWindow(const WindowDef& definition, const Handlers& handlers)
+static Form* CreateWindow(
+    const WindowDef& definition, const Handlers& handlers, ShowWhen when = ShowWhen::Made)
 {
     InstallAccessibleFaces();
     const LookValues& record = definition.look;
@@ -161,8 +163,12 @@ static Form* CreateWindow(const WindowDef& definition, const Handlers& handlers)
     OpenWindows().insert(definition.name, window);
     if (auto created = BoundAction(handlers, definition.events, u"created"_s))
         created();
-    if (record.Flag(u"visible"_s) && OpenWindows().value(definition.name))
-        window->show();
+    if (record.Flag(u"visible"_s) && OpenWindows().value(definition.name)) {
+        if (when == ShowWhen::Made)
+            window->show();
+        else
+            QTimer::singleShot(0, window, &QWidget::show);
+    }
     return window;
 }
 
@@ -190,7 +196,7 @@ const WindowNeeds& BuiltInWindowNeeds(const QString& definitionName)
     return found == needs.cend() ? none : *found;
 }
 
-Form* LoadWindow(const QString& definitionName, const Handlers& handlers)
+Form* LoadWindow(const QString& definitionName, const Handlers& handlers, ShowWhen when)
 {
     if (Form* existing = FindWindow(definitionName))
         return existing;
@@ -200,7 +206,7 @@ Form* LoadWindow(const QString& definitionName, const Handlers& handlers)
     if (!faults.isEmpty())
         qFatal("window definition %s: %s", qPrintable(definitionName),
             qPrintable(faults.join(u"; "_s)));
-    return CreateWindow(definition, handlers);
+    return CreateWindow(definition, handlers, when);
 }
 
 Form* LoadWindow(const WindowDef& definition, const Handlers& handlers, const WindowNeeds& needs)

@@ -49,12 +49,16 @@ void ForEachBinding(const WindowDef& definition,
 // (ui/main_window_names.h, ui/side_panel_names.h); nothing for a definition without one. Any
 // thread.
 const WindowNeeds& BuiltInWindowNeeds(const QString& definitionName);
+// When a window visible at creation is shown: as it is made, or once the event loop has run, so
+// that what its created event queued (the first page's request to the engine) starts first.
+enum class ShowWhen { Made, AfterLoopTurn };
 // Loads a window: creates it from its definition (":/layouts/<name>.layout", spaces as "_")
 // unless it exists, firing its created event, and shows it if it is visible at creation.
 // Gives the existing window unchanged otherwise. The definition is checked against handlers and
 // BuiltInWindowNeeds; one with faults ends the program with them, as a malformed one does. UI
 // thread.
-Form* LoadWindow(const QString& definitionName, const Handlers& handlers);
+Form* LoadWindow(
+    const QString& definitionName, const Handlers& handlers, ShowWhen when = ShowWhen::Made);
 // The same from a parsed definition (tests use their own); one with faults loads nothing and
 // gives nullptr, each fault said in a warning.
 Form* LoadWindow(
