@@ -115,7 +115,8 @@ int main(int argc, char** argv)
             if (warm && (program.kind == Kind::BareTick || program.kind == Kind::TessikGl))
                 continue;
             const Sample s = Run(program, fixture, watcher, options, warm, haveXdotool);
-            PrintRunRow(i, program, s, haveXdotool);
+            // A start-only run tours no tabs: nothing to check of the tour.
+            PrintRunRow(i, program, s, haveXdotool && !options.startOnly);
             if (warm)
                 continue;
             if (program.kind == Kind::TessikVariant)
