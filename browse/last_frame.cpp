@@ -29,6 +29,9 @@ QByteArray Compressed(const QPixmap& picture)
 }
 // A load that never ends leaves the old picture no longer than this.
 constexpr int kCoverTimeoutMs = 5000;
+// A new renderer's first frame after its load can be the page's background alone: the picture
+// stays over it this much longer, so the pane never shows a flat frame between the two.
+constexpr int kCoverAfterLoadMs = 100;
 
 // The picture over the pane; stays on top of the page widget the engine adds to the pane for the
 // new renderer, which would otherwise stand above it as the pane's newest child. Put up before
@@ -159,7 +162,7 @@ void CoverUntilLoaded(BrowserPane* pane)
         [pane, cover] {
             QObject::connect(pane, &QWebEngineView::loadFinished, cover, [pane, cover] {
                 if (!pane->page() || !pane->page()->isLoading())
-                    cover->deleteLater();
+                    QTimer::singleShot(kCoverAfterLoadMs, cover, &QObject::deleteLater);
             });
         },
         Qt::SingleShotConnection);
