@@ -23,8 +23,10 @@
 // its tab tour) is bench_startup's, which reads the real program. Prints figures; never fails on
 // a timing.
 #include "browse/last_frame.h"
+#include "flat_picture.h"
 #include "program_fixture.h"
 #include "screen_watch.h"
+#include "startup/figures.h"
 #include "startup/footprint.h"
 #include "startup/process_tree.h"
 #include "tests/support/change_runtime_settings.h"
@@ -41,7 +43,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <optional>
 
@@ -50,7 +51,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+using StartupBench::Cell;
+using StartupBench::kNone;
+using StartupBench::Spread;
+using StartupBench::SpreadOf;
+
 constexpr int kPageTimeoutMs = 20000;
 
 struct NamedRule {
@@ -76,18 +81,6 @@ const int kHiddenMs[] = { 1000, 8000 };
 const char16_t* const kTabs[] = { u"电视", u"资讯" };
 const char16_t* const kPanes[] = { u"网络电视", u"电影资讯" };
 const char* const kPaneNames[] = { "tv", "news" };
-
-bool IsFlat(const QImage& image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != first)
-                return false;
-        }
-    }
-    return true;
-}
 
 // Whether the pane shows one flat colour, from three strips across it: each strip is a small
 // picture, so polling does not grow the heap the footprint is read from.
@@ -197,29 +190,6 @@ int RunChild(const NamedRule& named)
         }
     }
     return 0;
-}
-
-struct Spread {
-    double median = kNone, min = kNone, max = kNone;
-};
-
-Spread SpreadOf(QList<double> values)
-{
-    values.removeIf([](double v) { return std::isnan(v); });
-    if (values.isEmpty())
-        return {};
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return { n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.first(),
-        values.last() };
-}
-
-QString Cell(const Spread& s, int precision)
-{
-    return std::isnan(s.median) ? u"n/a"_s
-                                : u"%1 [%2–%3]"_s.arg(s.median, 0, 'f', precision)
-                                      .arg(s.min, 0, 'f', precision)
-                                      .arg(s.max, 0, 'f', precision);
 }
 
 // One child's figures, by key ("start", "tv-1000", …).

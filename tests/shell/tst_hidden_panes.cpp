@@ -5,6 +5,7 @@
 // after start and after it went while hidden.
 
 #include "browse/last_frame.h"
+#include "flat_picture.h"
 #include "page_click.h"
 #include "page_script.h"
 #include "program_fixture.h"
@@ -28,19 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kPageTimeout = 20000;
 const QString kNewsPath = u"/site/html/part/index17.html"_s;
-
-// A picture of one colour throughout: a pane with nothing drawn on it.
-bool IsFlat(const QImage& image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != first)
-                return false;
-        }
-    }
-    return true;
-}
 
 // How far apart two pictures of one size are: the mean difference of their colour channels,
 // 0 to 255, over a grid of their pixels.
